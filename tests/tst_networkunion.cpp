@@ -1,0 +1,281 @@
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "net/networkunion.h"
+#include "testserver.h"
+
+class TestNetworkUnion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void bodyIsTakenWhateverTheStatus_data();
+    void bodyIsTakenWhateverTheStatus();
+    void slowAnswerIsCutAtTheBound();
+    void waitLastsTheFullSecondNotLess();
+    void unreachablePortGivesEmptyBody();
+    void redirectIsNotFollowed();
+    void replyTextStopsAtFirstZeroByte_data();
+    void replyTextStopsAtFirstZeroByte();
+    void sendsExactlyOneUserAgentHeader();
+    void lateAnswerOfEarlierFetchDoesNotEndLaterWait();
+    void secondTakeYieldsOnlyWhatArrivedSince();
+    void connectionDroppedMidBodyKeepsWhatArrived();
+    void writeToReplacesFileContent();
+    void writeToMissingFolderIsSilent();
+    void manyFetchesOnOneObject();
+
+private:
+    TestServer *server = nullptr;
+};
+
+void TestNetworkUnion::init()
+{
+    server = new TestServer;
+    QVERIFY(server->listen());
+}
+
+void TestNetworkUnion::cleanup()
+{
+    delete server;
+    server = nullptr;
+}
+
+void TestNetworkUnion::bodyIsTakenWhateverTheStatus_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("200") << 200 << QByteArray("[menu]\n1=PHOENIX\n");
+    QTest::newRow("404 page") << 404 << QByteArray("<html>not here</html>");
+    QTest::newRow("500 page") << 500 << QByteArray("oops");
+    QTest::newRow("200 empty") << 200 << QByteArray();
+}
+
+void TestNetworkUnion::bodyIsTakenWhateverTheStatus()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    TestServer::Response response;
+    response.status = status;
+    response.body = body;
+    server->route("/file", response);
+
+    NetworkUnion fetcher(server->url("/file"));
+    QCOMPARE(fetcher.fetch(), 0);
+    QCOMPARE(fetcher.replyText(), QString::fromUtf8(body));
+    QCOMPARE(fetcher.m_data, body);
+    QCOMPARE(server->requests().size(), 1);
+    QCOMPARE(server->requests().first().method, QByteArray("GET"));
+}
+
+void TestNetworkUnion::slowAnswerIsCutAtTheBound()
+{
+    // 10 bytes at once, then one more byte every 300 ms: after 1000 ms the
+    // body is what arrived by then, never the whole.
+    TestServer::Response response;
+    response.body = QByteArray(10, 'a') + QByteArray(10, 'b');
+    response.chunkBytes = 10;
+    response.chunkDelayMs = 1500;
+    server->route("/slow", response);
+
+    NetworkUnion fetcher(server->url("/slow"));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(fetcher.fetch(), 0);
+    const qint64 waited = clock.elapsed();
+    QVERIFY(fetcher.readReply());
+    QCOMPARE(fetcher.m_data, QByteArray(10, 'a'));
+    QVERIFY2(waited >= 1000, qPrintable(QStringLiteral("waited only %1 ms").arg(waited)));
+    QVERIFY2(waited < 1400, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
+}
+
+void TestNetworkUnion::waitLastsTheFullSecondNotLess()
+{
+    TestServer::Response response;
+    response.body = "late";
+    response.delayMs = 3000;
+    server->route("/silent", response);
+
+    NetworkUnion fetcher(server->url("/silent"));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(fetcher.fetch(), 0);
+    const qint64 waited = clock.elapsed();
+    QCOMPARE(fetcher.replyText(), QString());
+    QVERIFY2(waited >= 1000 && waited < 1400, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
+}
+
+void TestNetworkUnion::unreachablePortGivesEmptyBody()
+{
+    const QString url = server->url("/nothing");
+    delete server; // nothing listens on that port any more
+    server = nullptr;
+
+    NetworkUnion fetcher(url);
+    QCOMPARE(fetcher.fetch(), 0);
+    QVERIFY(fetcher.readReply());
+    QVERIFY(fetcher.m_data.isEmpty());
+}
+
+void TestNetworkUnion::redirectIsNotFollowed()
+{
+    TestServer::Response moved = TestServer::redirect(server->url("/target").toUtf8());
+    moved.body = "moved";
+    server->route("/start", moved);
+    server->route("/target", QByteArray("target body"));
+
+    NetworkUnion fetcher(server->url("/start"));
+    QCOMPARE(fetcher.fetch(), 0);
+    QCOMPARE(fetcher.replyText(), QStringLiteral("moved"));
+    QCOMPARE(server->targets(), QList<QByteArray>{"/start"});
+}
+
+void TestNetworkUnion::replyTextStopsAtFirstZeroByte_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("leading zero") << QByteArray("\0rest", 5) << QString();
+    QTest::newRow("zero inside") << QByteArray("ab\0cd", 5) << QStringLiteral("ab");
+    QTest::newRow("invalid utf-8") << QByteArray("a\xff\xfe" "b") << QStringLiteral("a\uFFFD\uFFFDb");
+    QTest::newRow("utf-8") << QByteArray("Nokia \xe5\xbe\xae") << QStringLiteral("Nokia \u5fae");
+}
+
+void TestNetworkUnion::replyTextStopsAtFirstZeroByte()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    server->route("/bytes", body);
+
+    NetworkUnion fetcher(server->url("/bytes"));
+    QCOMPARE(fetcher.fetch(), 0);
+    QCOMPARE(fetcher.replyText(), text);
+    QCOMPARE(fetcher.m_data, body);
+}
+
+void TestNetworkUnion::sendsExactlyOneUserAgentHeader()
+{
+    server->route("/ua", QByteArray("x"));
+    NetworkUnion fetcher(server->url("/ua"));
+    QCOMPARE(fetcher.fetch(), 0);
+
+    const TestServer::Request request = server->requests().value(0);
+    QCOMPARE(request.headerValues("User-Agent"), QList<QByteArray>{"Zelk/2.0"});
+    QCOMPARE(request.target, QByteArray("/ua"));
+}
+
+void TestNetworkUnion::lateAnswerOfEarlierFetchDoesNotEndLaterWait()
+{
+    // The first answer comes 1300 ms after its request: after the first wait
+    // has timed out, and inside the second wait, which must go on to the
+    // second answer at 1800 ms of its own.
+    TestServer::Response first;
+    first.body = "first";
+    first.delayMs = 1300;
+    server->route("/first", first);
+    TestServer::Response second;
+    second.body = "second";
+    second.delayMs = 800;
+    server->route("/second", second);
+
+    NetworkUnion fetcher(server->url("/first"));
+    QCOMPARE(fetcher.fetch(), 0);
+    QCOMPARE(fetcher.replyText(), QString());
+
+    fetcher.m_url = server->url("/second");
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(fetcher.fetch(), 0);
+    const qint64 waited = clock.elapsed();
+    QCOMPARE(fetcher.replyText(), QStringLiteral("second"));
+    QVERIFY2(waited >= 700, qPrintable(QStringLiteral("second wait ended after %1 ms").arg(waited)));
+}
+
+void TestNetworkUnion::secondTakeYieldsOnlyWhatArrivedSince()
+{
+    TestServer::Response response;
+    response.body = "0123456789abcdefghij";
+    response.chunkBytes = 10;
+    response.chunkDelayMs = 1200;
+    server->route("/twice", response);
+
+    NetworkUnion fetcher(server->url("/twice"));
+    QCOMPARE(fetcher.fetch(), 0);
+    QCOMPARE(fetcher.replyText(), QStringLiteral("0123456789"));
+    QTRY_VERIFY_WITH_TIMEOUT(server->requests().size() == 1, 1000);
+    QTest::qWait(800); // the rest of the body arrives meanwhile
+    QCOMPARE(fetcher.replyText(), QStringLiteral("abcdefghij"));
+}
+
+void TestNetworkUnion::connectionDroppedMidBodyKeepsWhatArrived()
+{
+    TestServer::Response response;
+    response.body = QByteArray(4000, 'x');
+    response.closeAfterBytes = 1000;
+    server->route("/cut", response);
+
+    NetworkUnion fetcher(server->url("/cut"));
+    QCOMPARE(fetcher.fetch(), 0);
+    QVERIFY(fetcher.readReply());
+    QVERIFY2(fetcher.m_data.size() <= 1000,
+             qPrintable(QStringLiteral("took %1 bytes").arg(fetcher.m_data.size())));
+}
+
+void TestNetworkUnion::writeToReplacesFileContent()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("data.bin"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(500, 'o'));
+    }
+    const QByteArray body("line\r\nnext\n\0tail", 16);
+    server->route("/bin", body);
+
+    NetworkUnion fetcher(server->url("/bin"));
+    QCOMPARE(fetcher.fetch(), 0);
+    QVERIFY(fetcher.readReply());
+    QFile file(path);
+    fetcher.writeTo(&file);
+    QVERIFY(!file.isOpen());
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), body);
+}
+
+void TestNetworkUnion::writeToMissingFolderIsSilent()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("missing/data.bin"));
+    NetworkUnion fetcher(QStringLiteral("http://127.0.0.1:1/"));
+    fetcher.m_data = "content";
+
+    QFile file(path);
+    QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QFile, \"" + path.toUtf8() + "\"): device not open");
+    fetcher.writeTo(&file);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+void TestNetworkUnion::manyFetchesOnOneObject()
+{
+    server->route("/n", QByteArray("n"));
+    NetworkUnion fetcher(server->url("/n"));
+    for (int i = 0; i < 50; ++i) {
+        QCOMPARE(fetcher.fetch(), 0);
+        QCOMPARE(fetcher.replyText(), QStringLiteral("n"));
+    }
+    QCOMPARE(server->count("/n"), 50);
+}
+
+QTEST_GUILESS_MAIN(TestNetworkUnion)
+#include "tst_networkunion.moc"

@@ -1,0 +1,195 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+#include "catalogue/naming.h"
+#include "catalogue/workdir.h"
+
+namespace {
+// The test binary prints one working-directory name and exits when started
+// with this variable set; used to run several "programs" at once.
+constexpr char kPrintNameVariable[] = "QUORVANE_PRINT_WORK_NAME";
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+} // namespace
+
+class TestWorkDir : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void composeWorkDir_data();
+    void composeWorkDir();
+    void tempRootFromEnvironment_data();
+    void tempRootFromEnvironment();
+    void prepareCreatesBothFolders();
+    void prepareKeepsWhatIsThere();
+    void prepareTurnsBackslashesInTempRoot();
+    void prepareNeverCreatesTheTemporaryFolder();
+    void processesStartedTogetherGetDifferentNames();
+};
+
+void TestWorkDir::composeWorkDir_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("windows temp") << "C:\\Windows\\Temp" << "C:/Windows/Temp/zelk40917.tmp/";
+    QTest::newRow("trailing backslash keeps the double slash") << "C:\\Temp\\" << "C:/Temp//zelk40917.tmp/";
+    QTest::newRow("unix temp") << "/tmp" << "/tmp/zelk40917.tmp/";
+    QTest::newRow("empty root") << "" << "/zelk40917.tmp/";
+}
+
+void TestWorkDir::composeWorkDir()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, expected);
+    QCOMPARE(::composeWorkDir(root, QStringLiteral("zelk40917.tmp")), expected);
+}
+
+void TestWorkDir::tempRootFromEnvironment_data()
+{
+    QTest::addColumn<bool>("tmpSet");
+    QTest::addColumn<QByteArray>("tmp");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("TMP set") << true << QByteArray("C:\\Users\\me\\AppData\\Local\\Temp")
+                             << "C:\\Users\\me\\AppData\\Local\\Temp";
+    QTest::newRow("TMP utf-8") << true << QByteArray("/tmp/\xe5\xbe\xae") << QString::fromUtf8("/tmp/\xe5\xbe\xae");
+    QTest::newRow("TMP empty") << true << QByteArray() << "TMPDIR";
+    QTest::newRow("TMP unset") << false << QByteArray() << "TMPDIR";
+}
+
+void TestWorkDir::tempRootFromEnvironment()
+{
+    QFETCH(bool, tmpSet);
+    QFETCH(QByteArray, tmp);
+    QFETCH(QString, expected);
+
+    QTemporaryDir platformTemp;
+    QVERIFY(platformTemp.isValid());
+    const QByteArray savedTmp = qgetenv("TMP");
+    const QByteArray savedTmpDir = qgetenv("TMPDIR");
+    const bool hadTmp = qEnvironmentVariableIsSet("TMP");
+    const bool hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
+
+    qputenv("TMPDIR", platformTemp.path().toUtf8());
+    if (tmpSet)
+        qputenv("TMP", tmp);
+    else
+        qunsetenv("TMP");
+    const QString root = ::tempRootFromEnvironment();
+
+    hadTmp ? qputenv("TMP", savedTmp) : qunsetenv("TMP");
+    hadTmpDir ? qputenv("TMPDIR", savedTmpDir) : qunsetenv("TMPDIR");
+
+    QCOMPARE(root, expected == QLatin1String("TMPDIR") ? platformTemp.path() : expected);
+}
+
+void TestWorkDir::prepareCreatesBothFolders()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    tempRoot = temp.path();
+    workName = QStringLiteral("zelk12345.tmp");
+    workDir = ::composeWorkDir(tempRoot, workName);
+
+    prepareWorkDirs();
+    QVERIFY(QFileInfo(workDir).isDir());
+    QVERIFY(QFileInfo(workDir + QStringLiteral("Data")).isDir());
+}
+
+void TestWorkDir::prepareKeepsWhatIsThere()
+{
+    // A folder left by an earlier run of the same name is used as it is.
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    tempRoot = temp.path();
+    workName = QStringLiteral("zelk00001.tmp");
+    workDir = ::composeWorkDir(tempRoot, workName);
+    QVERIFY(QDir().mkpath(workDir + QStringLiteral("Data")));
+    writeFile(workDir + QStringLiteral("config.ini"), "old");
+    writeFile(workDir + QStringLiteral("Data/lumia.xml"), "<old/>");
+
+    prepareWorkDirs();
+    QFile config(workDir + QStringLiteral("config.ini"));
+    QVERIFY(config.open(QIODevice::ReadOnly));
+    QCOMPARE(config.readAll(), QByteArray("old"));
+    QVERIFY(QFile::exists(workDir + QStringLiteral("Data/lumia.xml")));
+}
+
+void TestWorkDir::prepareTurnsBackslashesInTempRoot()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString withBackslashes = QString(temp.path()).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    tempRoot = withBackslashes;
+    workName = QStringLiteral("zelk54321.tmp");
+    workDir = ::composeWorkDir(tempRoot, workName);
+    QCOMPARE(workDir, temp.path() + QStringLiteral("/zelk54321.tmp/"));
+
+    prepareWorkDirs();
+    QCOMPARE(tempRoot, temp.path());
+    QVERIFY(QFileInfo(workDir + QStringLiteral("Data")).isDir());
+}
+
+void TestWorkDir::prepareNeverCreatesTheTemporaryFolder()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    tempRoot = temp.filePath(QStringLiteral("missing"));
+    workName = QStringLiteral("zelk11111.tmp");
+    workDir = ::composeWorkDir(tempRoot, workName);
+
+    prepareWorkDirs();
+    QVERIFY(!QFileInfo::exists(tempRoot));
+    QVERIFY(QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+void TestWorkDir::processesStartedTogetherGetDifferentNames()
+{
+    // Eight programs started within the same second must not share a
+    // working directory (a clash of 8 draws from 100000 names is ~0.03%).
+    QList<QProcess *> processes;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kPrintNameVariable), QStringLiteral("1"));
+    for (int i = 0; i < 8; ++i) {
+        auto *process = new QProcess(this);
+        process->setProcessEnvironment(environment);
+        process->start(QCoreApplication::applicationFilePath(), {});
+        processes.append(process);
+    }
+    QSet<QByteArray> names;
+    for (QProcess *process : qAsConst(processes)) {
+        QVERIFY(process->waitForFinished(30000));
+        const QByteArray name = process->readAllStandardOutput().trimmed();
+        QVERIFY2(name.startsWith("zelk") && name.endsWith(".tmp") && name.size() == 13, name.constData());
+        names.insert(name);
+        delete process;
+    }
+    QCOMPARE(names.size(), 8);
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(kPrintNameVariable)) {
+        std::printf("%s\n", qPrintable(makeRandomName(QStringLiteral("zelk"), QStringLiteral(".tmp"), 5)));
+        return 0;
+    }
+    TestWorkDir test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_workdir.moc"
