@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 namespace {
 QByteArray statusReason(int status)
 {
@@ -191,9 +193,17 @@ void TestServer::sendBody(QTcpSocket *socket, const Response &response, int offs
         });
     } else if (limit < total) {
         // Drop the connection once the bytes so far have left, mid-body.
-        auto dropWhenSent = [socket] {
-            if (socket->bytesToWrite() == 0)
-                socket->abort();
+        const bool reset = response.resetOnDrop;
+        auto dropWhenSent = [socket, reset] {
+            if (socket->bytesToWrite() != 0)
+                return;
+            if (reset) {
+                // A zero linger time makes the close send RST instead of FIN.
+                const linger abortive{1, 0};
+                ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+                             sizeof abortive);
+            }
+            socket->abort();
         };
         connect(socket, &QTcpSocket::bytesWritten, socket, dropWhenSent);
         socket->flush();

@@ -35,6 +35,8 @@ public:
         int chunkDelayMs = 0;
         // Drop the connection after this many body bytes (-1: send it all).
         int closeAfterBytes = -1;
+        // Drop it with a TCP reset (RST) rather than an orderly close.
+        bool resetOnDrop = false;
         // Answer the first N requests of this target with an empty body.
         int emptyTimes = 0;
     };
