@@ -12,10 +12,15 @@ namespace {
 constexpr char kNoticeTitle[] = "Notice";
 constexpr std::size_t kReadErrorBufferSize = 1024;
 
+void critical(const QString &text)
+{
+    QMessageBox::critical(nullptr, QString::fromUtf8(kNoticeTitle), text, QMessageBox::Ok,
+                          QMessageBox::NoButton);
+}
+
 void critical(const char *text)
 {
-    QMessageBox::critical(nullptr, QString::fromUtf8(kNoticeTitle), QString::fromUtf8(text),
-                          QMessageBox::Ok, QMessageBox::NoButton);
+    critical(QString::fromUtf8(text));
 }
 
 void information(const char *text)
@@ -36,7 +41,7 @@ void showRemoteDataCorrupted()
              "or the internet connection is OK.");
 }
 
-void showReadError(const char *fileName)
+QString readErrorText(const char *fileName)
 {
     static const char format[] = "An error occurred while reading \n%s - No such file or directory. \nApplication exit.";
     // The usual 1024 bytes hold names of up to 942 bytes; a longer name gets
@@ -44,7 +49,12 @@ void showReadError(const char *fileName)
     const std::size_t needed = sizeof format - 2 + std::strlen(fileName);
     std::vector<char> buffer(std::max(kReadErrorBufferSize, needed));
     std::snprintf(buffer.data(), buffer.size(), format, fileName);
-    critical(buffer.data());
+    return QString::fromUtf8(buffer.data());
+}
+
+void showReadError(const char *fileName)
+{
+    critical(readErrorText(fileName));
 }
 
 void showUrlLoadError()
