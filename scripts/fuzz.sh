@@ -20,6 +20,11 @@ if ((${#targets[@]} == 0)); then
     mapfile -t targets < <(sed -n 's/^quorvane_add_fuzzer(\([a-z_]*\) .*/\1/p' fuzz/CMakeLists.txt)
 fi
 
+# QSettings keeps every INI file it has read in a process-wide cache, so each
+# input of fuzz_config looks like a leak and costs a full leak scan (a tenth
+# of the speed). The reader's own leaks are caught by the sanitizer test build.
+declare -A options=([fuzz_config]=-detect_leaks=0)
+
 failed=()
 for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
@@ -30,7 +35,7 @@ for target in "${targets[@]}"; do
     if ! QT_QPA_PLATFORM=offscreen \
         LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-            -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" >"$build/$target.log" 2>&1; then
+            -print_final_stats=1 ${options[$target]:-} -artifact_prefix="$artifacts/" "$corpus" >"$build/$target.log" 2>&1; then
         tail -n 40 "$build/$target.log"
         failed+=("$target")
     else
