@@ -69,7 +69,7 @@ private slots:
 
 private:
     // Serves `files` (name → content) under /data/ for the nine families and
-    // builds the window.
+    // builds the window; null when the download phase raised a box.
     Dialog *build(const QHash<QString, QByteArray> &files);
     void click(const char *buttonName, QList<SeenBox> *boxes = nullptr);
     QListWidget *models() const;
@@ -114,8 +114,10 @@ Dialog *TestDialogLists::build(const QHash<QString, QByteArray> &files)
     }
     server->route("/zelk/config.php", catalogueConfig(entries));
     Dialog *dialog = run->build();
-    if (!run->boxes.isEmpty())
+    if (!run->boxes.isEmpty()) {
         qWarning("unexpected box during the download phase: %s", qPrintable(run->boxes.first().text));
+        return nullptr;
+    }
     return dialog;
 }
 

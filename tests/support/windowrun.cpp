@@ -82,7 +82,8 @@ QString copyLink(Dialog *dialog)
     const SeenBox box = closeNextBox([copy] { copy->click(); });
     if (box.text == QLatin1String("URL was copied to your clipboard!"))
         return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-    if (box.text != QLatin1String("Please choose a Model."))
-        qWarning("copyLink: unexpected box \"%s\"", qPrintable(box.text));
-    return QString();
+    if (box.text == QLatin1String("Please choose a Model."))
+        return QString();
+    // Matches no link a test expects.
+    return QStringLiteral("(no link: box \"%1\")").arg(box.text);
 }

@@ -45,5 +45,6 @@ QByteArray fixture(const QString &name);
 QStringList rowsOf(const QListWidget *list);
 
 // Presses "&Copy Link" and closes the box it raises. The clipboard's text
-// when the link was copied; a null string when the window asked for a model.
+// when the link was copied; a null string when the window asked for a model;
+// a description of the box (or of its absence) otherwise.
 QString copyLink(Dialog *dialog);
