@@ -34,6 +34,7 @@ seeds() { # seeds <length>
         # Nesting just below, at and above the depth bound of 256 levels.
         if ((n < 300)); then
             put "depth-$((n + 1))" '%s%s' "$(repeat '<a>' $((n + 1)))" "$(repeat '</a>' $((n + 1)))"
+            put "entity-$n" '<!DOCTYPE f [<!ENTITY e "%s">]><f><m value="&e;&amp;&#x41;"/></f>' "$(repeat e "$n")"
         fi ;;
     fuzz_openurl)
         put "link-$n" 'https://example.com/%s' "$(repeat p $((n - 20)))" ;;
