@@ -12,6 +12,9 @@ public:
     // `root`: nginx's document root; `url`: the URL it is served under.
     BenchSite(QString root, QString url);
 
+    QString root() const { return m_root; }
+    QString url() const { return m_url; }
+
     // Writes everything the benchmarks fetch.
     bool write() const;
 
