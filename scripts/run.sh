@@ -15,10 +15,14 @@ cmake --build build -j"$(nproc)" --target VelmorTools quorvane-sample-service cl
 program=build/src/VelmorTools
 screenshot=build/quorvane-main-window.png
 pids=()
+runtime_dir=
 cleanup() {
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
+    if [[ -n "$runtime_dir" ]]; then
+        rm -rf "$runtime_dir"
+    fi
 }
 trap cleanup EXIT
 
@@ -56,6 +60,11 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/n
 pids+=($!)
 wait_for 10 test -s "$display_file" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$display_file")"
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+    # Qt wants a private runtime directory; mktemp makes one of mode 0700.
+    runtime_dir=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$runtime_dir
+fi
 
 "$program" &
 program_pid=$!

@@ -85,14 +85,16 @@ void TestWholeRun::closeAndExpectCleanExit(ProgramRun &run, const QString &windo
 
 void TestWholeRun::splashStaysUpWhenClickedUntilTheMainWindowIsShown()
 {
-    // Three slow, empty configuration answers keep the download phase - and
-    // the splash screen - going for a couple of seconds.
+    // Four slow, empty configuration answers keep the download phase - and
+    // the splash screen - going for a couple of seconds. Each comes well
+    // within the program's one-second wait, and the program would retry a
+    // late one anyway.
     TestServer::Response slowEmpty;
     slowEmpty.body = servedConfiguration();
-    slowEmpty.delayMs = 700;
+    slowEmpty.delayMs = 500;
     slowEmpty.emptyTimes = 1;
     server->route("/zelk/config.php", slowEmpty);
-    slowEmpty.emptyTimes = 2;
+    slowEmpty.emptyTimes = 3;
     server->route("/zelk/config.php?increase=false", slowEmpty);
 
     ProgramRun run(x);
