@@ -1,0 +1,57 @@
+#include "openurl.h"
+
+#include <QUrl>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#else
+#include <QDesktopServices>
+#endif
+
+namespace {
+bool hasControlCharacter(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+// The one place that talks to the platform.
+bool startDefaultHandler(const QString &link)
+{
+#ifdef Q_OS_WIN
+    const std::string bytes = link.toStdString();
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(nullptr, nullptr, bytes.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32;
+#else
+    return QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));
+#endif
+}
+} // namespace
+
+bool isOpenableLink(const QString &link)
+{
+    if (link.isEmpty() || hasControlCharacter(link))
+        return false;
+    // The text itself must start with the scheme: the shell reads the text,
+    // not what a tolerant parser made of it.
+    const bool webPrefix = link.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || link.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    if (!webPrefix)
+        return false;
+    const QUrl url(link, QUrl::TolerantMode);
+    return url.isValid() && !url.host().isEmpty();
+}
+
+bool openUrl(const QString &link)
+{
+    if (!isOpenableLink(link))
+        return false;
+    return startDefaultHandler(link);
+}
