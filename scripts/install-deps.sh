@@ -8,7 +8,7 @@ packages=(
     qtbase5-dev qttranslations5-l10n
     xvfb xdotool xclip x11-utils imagemagick xdg-utils
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-    fonts-dejavu-core
+    fonts-dejavu-core libx11-dev
 )
 missing=()
 for p in "${packages[@]}"; do
