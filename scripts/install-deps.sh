@@ -7,7 +7,8 @@ packages=(
     build-essential cmake
     qtbase5-dev qttranslations5-l10n
     xvfb xdotool xclip x11-utils imagemagick xdg-utils
-    binutils-mingw-w64-x86-64
+    binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+    fonts-dejavu-core libx11-dev
     clang libclang-rt-14-dev
 )
 missing=()

@@ -16,8 +16,8 @@ private slots:
 
     void bodyIsTakenWhateverTheStatus_data();
     void bodyIsTakenWhateverTheStatus();
+    void slowAnswerIsCutAtTheBound_data();
     void slowAnswerIsCutAtTheBound();
-    void waitLastsTheFullSecondNotLess();
     void unreachablePortGivesEmptyBody();
     void redirectIsNotFollowed();
     void replyTextStopsAtFirstZeroByte_data();
@@ -74,12 +74,24 @@ void TestNetworkUnion::bodyIsTakenWhateverTheStatus()
     QCOMPARE(server->requests().first().method, QByteArray("GET"));
 }
 
+void TestNetworkUnion::slowAnswerIsCutAtTheBound_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QByteArray>("expected");
+
+    // 10 bytes at once, the rest 1500 ms later: the body is what arrived.
+    QTest::newRow("part of the body") << 0 << QByteArray(10, 'a');
+    // Nothing before 3000 ms: the wait still ends at 1000 ms, empty.
+    QTest::newRow("nothing yet") << 3000 << QByteArray();
+}
+
 void TestNetworkUnion::slowAnswerIsCutAtTheBound()
 {
-    // 10 bytes at once, then one more byte every 300 ms: after 1000 ms the
-    // body is what arrived by then, never the whole.
+    QFETCH(int, delayMs);
+    QFETCH(QByteArray, expected);
     TestServer::Response response;
     response.body = QByteArray(10, 'a') + QByteArray(10, 'b');
+    response.delayMs = delayMs;
     response.chunkBytes = 10;
     response.chunkDelayMs = 1500;
     server->route("/slow", response);
@@ -90,25 +102,9 @@ void TestNetworkUnion::slowAnswerIsCutAtTheBound()
     QCOMPARE(fetcher.fetch(), 0);
     const qint64 waited = clock.elapsed();
     QVERIFY(fetcher.readReply());
-    QCOMPARE(fetcher.m_data, QByteArray(10, 'a'));
+    QCOMPARE(fetcher.m_data, expected);
     QVERIFY2(waited >= 1000, qPrintable(QStringLiteral("waited only %1 ms").arg(waited)));
     QVERIFY2(waited < 1400, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
-}
-
-void TestNetworkUnion::waitLastsTheFullSecondNotLess()
-{
-    TestServer::Response response;
-    response.body = "late";
-    response.delayMs = 3000;
-    server->route("/silent", response);
-
-    NetworkUnion fetcher(server->url("/silent"));
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(fetcher.fetch(), 0);
-    const qint64 waited = clock.elapsed();
-    QCOMPARE(fetcher.replyText(), QString());
-    QVERIFY2(waited >= 1000 && waited < 1400, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
 }
 
 void TestNetworkUnion::unreachablePortGivesEmptyBody()

@@ -24,7 +24,6 @@
 
 namespace {
 constexpr int kConfigAttempts = 10;
-constexpr int kWriteAttempts = 10;
 constexpr int kRemoveAttempts = 10;
 constexpr unsigned long kRemovePauseMs = 100;
 
@@ -74,22 +73,6 @@ void fetchConfiguration(NetworkUnion *&fetcher)
             return;
     }
     endStart(showConnectError);
-}
-
-// Text mode: the one file stored with the platform's line ends. A file that
-// cannot be written shows when the catalogue is read.
-void writeConfiguration(QFile &file, const QByteArray &body)
-{
-    for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
-        if (file.open(QIODevice::WriteOnly | QIODevice::Text))
-            break;
-    }
-    for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
-        if (file.reset())
-            break;
-    }
-    file.write(body);
-    file.close();
 }
 
 QString bannerHtml(const QString &imageName)
@@ -156,7 +139,9 @@ Dialog::Dialog()
 
     fetchConfiguration(fetcher);
     prepareWorkDirs();
-    writeConfiguration(configFile, fetcher->m_data);
+    // Text mode: the one file stored with the platform's line ends. A file
+    // that cannot be written shows when the catalogue is read.
+    fetcher->writeTo(&configFile, QIODevice::WriteOnly | QIODevice::Text);
     if (!readCatalogueConfig())
         endStart(showRemoteDataCorrupted);
     syncDataFiles(fetcher);

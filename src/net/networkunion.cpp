@@ -1,6 +1,5 @@
 #include "networkunion.h"
 
-#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrl>
@@ -69,10 +68,10 @@ QString NetworkUnion::replyText()
     return QString::fromUtf8(m_data.constData(), textLength);
 }
 
-void NetworkUnion::writeTo(QIODevice *device)
+void NetworkUnion::writeTo(QIODevice *device, QIODevice::OpenMode mode)
 {
     for (int attempt = 0; attempt < kDeviceAttempts; ++attempt) {
-        if (device->open(QIODevice::WriteOnly))
+        if (device->open(mode))
             break;
     }
     for (int attempt = 0; attempt < kDeviceAttempts; ++attempt) {

@@ -2,12 +2,12 @@
 
 #include <QByteArray>
 #include <QEventLoop>
+#include <QIODevice>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
-class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -32,8 +32,10 @@ public:
     // Takes every byte into m_data and returns it as UTF-8 text, cut at the
     // first zero byte; m_data keeps every byte.
     QString replyText();
-    // Writes m_data to the device (which stays the caller's) and closes it.
-    void writeTo(QIODevice *device);
+    // Writes m_data to the device (which stays the caller's) and closes it:
+    // up to ten attempts to open it with `mode`, up to ten to reset it, one
+    // write. Reports nothing.
+    void writeTo(QIODevice *device, QIODevice::OpenMode mode = QIODevice::WriteOnly);
 
 private:
     void releaseLastFetch();

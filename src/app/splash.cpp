@@ -1,0 +1,7 @@
+#include "splash.h"
+
+Splash::Splash() = default;
+
+void Splash::mousePressEvent(QMouseEvent *)
+{
+}
