@@ -11,6 +11,7 @@
 
 #include "cataloguebench.h"
 #include "familybench.h"
+#include "startupbench.h"
 #include "site.h"
 #include "table.h"
 
@@ -35,11 +36,13 @@ int main(int argc, char *argv[])
         "Medians of %1 interleaved runs; each ratio is the median of the run-by-run ratios.\n"
         "catalogue download: (a) a GET loop with a new QNetworkAccessManager per request, (b) curl with Connection: close\n"
         "family click: (a) QDomDocument parse and walk of three levels, (b) xmllint --noout;\n"
-        "  each run in a process of its own; peak memory: peak RSS of ours / (a) / (b)\n")
+        "  each run in a process of its own; peak memory: peak RSS of ours / (a) / (b)\n"
+        "start-up: (a) a program showing a plain dialog of the same form; peak memory: ours / (a)\n")
                          .arg(runs));
     printTableRow(benchCatalogue(site, 13, runs));
     printTableRow(benchCatalogue(site, 127, runs));
     printTableRow(benchFamily(site, false, runs));
     printTableRow(benchFamily(site, true, runs));
+    printTableRow(benchStartup(runs));
     return 0;
 }
