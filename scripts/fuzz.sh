@@ -13,12 +13,12 @@ build=build-fuzz
 
 bash scripts/install-deps.sh
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
     mapfile -t targets < <(sed -n 's/^quorvane_add_fuzzer(\([a-z_]*\) .*/\1/p' fuzz/CMakeLists.txt)
 fi
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 # QSettings keeps every INI file it has read in a process-wide cache, so each
 # input of fuzz_config looks like a leak and costs a full leak scan (a tenth
