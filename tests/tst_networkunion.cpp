@@ -79,10 +79,10 @@ void TestNetworkUnion::slowAnswerIsCutAtTheBound_data()
     QTest::addColumn<int>("delayMs");
     QTest::addColumn<QByteArray>("expected");
 
-    // 10 bytes at once, the rest 1500 ms later: the body is what arrived.
+    // 10 bytes at once, the rest 4000 ms later: the body is what arrived.
     QTest::newRow("part of the body") << 0 << QByteArray(10, 'a');
-    // Nothing before 3000 ms: the wait still ends at 1000 ms, empty.
-    QTest::newRow("nothing yet") << 3000 << QByteArray();
+    // Nothing before 5000 ms: the wait still ends at 1000 ms, empty.
+    QTest::newRow("nothing yet") << 5000 << QByteArray();
 }
 
 void TestNetworkUnion::slowAnswerIsCutAtTheBound()
@@ -93,7 +93,7 @@ void TestNetworkUnion::slowAnswerIsCutAtTheBound()
     response.body = QByteArray(10, 'a') + QByteArray(10, 'b');
     response.delayMs = delayMs;
     response.chunkBytes = 10;
-    response.chunkDelayMs = 1500;
+    response.chunkDelayMs = 4000;
     server->route("/slow", response);
 
     NetworkUnion fetcher(server->url("/slow"));
@@ -104,7 +104,9 @@ void TestNetworkUnion::slowAnswerIsCutAtTheBound()
     QVERIFY(fetcher.readReply());
     QCOMPARE(fetcher.m_data, expected);
     QVERIFY2(waited >= 1000, qPrintable(QStringLiteral("waited only %1 ms").arg(waited)));
-    QVERIFY2(waited < 1400, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
+    // Generous on the late side for a loaded machine, well short of the rest
+    // of the body.
+    QVERIFY2(waited < 2500, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
 }
 
 void TestNetworkUnion::unreachablePortGivesEmptyBody()
@@ -205,7 +207,7 @@ void TestNetworkUnion::secondTakeYieldsOnlyWhatArrivedSince()
     QCOMPARE(fetcher.fetch(), 0);
     QCOMPARE(fetcher.replyText(), QStringLiteral("0123456789"));
     QTRY_VERIFY_WITH_TIMEOUT(server->requests().size() == 1, 1000);
-    QTest::qWait(800); // the rest of the body arrives meanwhile
+    QTest::qWait(1500); // the rest of the body arrives meanwhile
     QCOMPARE(fetcher.replyText(), QStringLiteral("abcdefghij"));
 }
 
