@@ -7,7 +7,7 @@ packages=(
     build-essential cmake
     qtbase5-dev qttranslations5-l10n
     xvfb xdotool xclip x11-utils imagemagick xdg-utils
-    binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+    binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix
     fonts-dejavu-core libx11-dev
     clang libclang-rt-14-dev
 )
