@@ -8,16 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-15}"
 
-bash scripts/install-deps.sh
-missing=()
-for p in nginx-light curl libxml2-utils; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-deps.sh nginx-light curl libxml2-utils
 
 work="$(mktemp -d)"
 nginx_pid=""

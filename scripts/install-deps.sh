@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the program need, from Debian's
-# packages. Run as root; safe to run again.
+# packages, and any further packages named on the command line. Run as root;
+# safe to run again.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix
     fonts-dejavu-core libx11-dev
     clang libclang-rt-14-dev
+    "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

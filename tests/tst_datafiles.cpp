@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +9,7 @@
 #include "catalogue_reset.h"
 #include "modalbox.h"
 #include "net/networkunion.h"
+#include "filelisting.h"
 #include "testserver.h"
 
 namespace {
@@ -59,7 +59,6 @@ private:
     Walk walk();
     QString dataPath(const QString &name) const;
     // Every file below the test's temporary folder, relative to it.
-    QStringList filesOnDisk() const;
 
     TestServer *server = nullptr;
     QTemporaryDir *temp = nullptr;
@@ -115,24 +114,13 @@ QString TestDataFiles::dataPath(const QString &name) const
     return workDir + QStringLiteral("Data/") + name;
 }
 
-QStringList TestDataFiles::filesOnDisk() const
-{
-    QStringList files;
-    const QDir root(temp->path());
-    QDirIterator it(temp->path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(root.relativeFilePath(it.next()));
-    files.sort();
-    return files;
-}
-
 void TestDataFiles::emptyTableFetchesNothing()
 {
     const Walk result = walk();
     QVERIFY(result.result);
     QVERIFY(result.boxes.isEmpty());
     QVERIFY(server->requests().isEmpty());
-    QVERIFY(filesOnDisk().isEmpty());
+    QVERIFY(filesBelow(temp->path()).isEmpty());
 }
 
 void TestDataFiles::onlyTheFirst127EntriesAreFetched()
@@ -150,7 +138,7 @@ void TestDataFiles::onlyTheFirst127EntriesAreFetched()
     QVERIFY(result.result);
     QVERIFY(result.boxes.isEmpty());
     QCOMPARE(server->targets(), expected);
-    QCOMPARE(filesOnDisk().size(), kCatalogueSlots - 1);
+    QCOMPARE(filesBelow(temp->path()).size(), kCatalogueSlots - 1);
     QCOMPARE(contentOf(dataPath(QStringLiteral("127.xml"))), QByteArray("<body 127/>"));
     QVERIFY(!QFile::exists(dataPath(QStringLiteral("128.xml"))));
 }
@@ -170,7 +158,7 @@ void TestDataFiles::urlEndingInSlashStopsTheWalk()
     QCOMPARE(result.boxes.first().text, kResolveError);
     QCOMPARE(result.boxes.first().icon, QMessageBox::Critical);
     QCOMPARE(server->targets(), QList<QByteArray>{"/a.xml"});
-    QCOMPARE(filesOnDisk(), QStringList{"work/Data/a.xml"});
+    QCOMPARE(filesBelow(temp->path()), QStringList{"work/Data/a.xml"});
     QCOMPARE(contentOf(dataPath(QStringLiteral("a.xml"))), QByteArray("<a/>"));
 }
 
@@ -194,7 +182,7 @@ void TestDataFiles::ordinaryEntryGetsOneAttempt()
     QVERIFY(result.result);
     QVERIFY(result.boxes.isEmpty());
     QCOMPARE(server->targets(), (QList<QByteArray>{"/silent.xml", "/next.xml"}));
-    QCOMPARE(filesOnDisk(), QStringList{"work/Data/next.xml"});
+    QCOMPARE(filesBelow(temp->path()), QStringList{"work/Data/next.xml"});
 }
 
 void TestDataFiles::verifiedEntryGetsUpToTenAttempts_data()
@@ -236,10 +224,10 @@ void TestDataFiles::verifiedEntryGetsUpToTenAttempts()
     QCOMPARE(server->count("/checked.xml"), requests);
     QCOMPARE(server->count("/later.xml"), answered ? 1 : 0);
     if (answered) {
-        QCOMPARE(filesOnDisk(), (QStringList{"work/Data/checked.xml", "work/Data/first.xml", "work/Data/later.xml"}));
+        QCOMPARE(filesBelow(temp->path()), (QStringList{"work/Data/checked.xml", "work/Data/first.xml", "work/Data/later.xml"}));
         QCOMPARE(contentOf(dataPath(QStringLiteral("checked.xml"))), body);
     } else {
-        QCOMPARE(filesOnDisk(), QStringList{"work/Data/first.xml"});
+        QCOMPARE(filesBelow(temp->path()), QStringList{"work/Data/first.xml"});
     }
 }
 
@@ -299,7 +287,7 @@ void TestDataFiles::entriesSharingAFileName()
     const Walk result = walk();
     QVERIFY(result.result);
     QCOMPARE(server->targets(), (QList<QByteArray>{"/one/data.xml", "/two/data.xml"}));
-    QCOMPARE(filesOnDisk(), QStringList{"work/Data/data.xml"});
+    QCOMPARE(filesBelow(temp->path()), QStringList{"work/Data/data.xml"});
     QCOMPARE(contentOf(dataPath(QStringLiteral("data.xml"))), expected);
 }
 
@@ -335,7 +323,7 @@ void TestDataFiles::missingDataFolderIsPassedOver()
     QVERIFY(result.boxes.isEmpty());
     // A file that cannot be written still counts as done: no retry.
     QCOMPARE(server->targets(), (QList<QByteArray>{"/a.xml", "/b.xml"}));
-    QVERIFY(filesOnDisk().isEmpty());
+    QVERIFY(filesBelow(temp->path()).isEmpty());
     QVERIFY(!QFileInfo::exists(workDir + QStringLiteral("Data")));
 }
 
@@ -372,7 +360,7 @@ void TestDataFiles::unsafeFileNameStopsTheWalk()
     QCOMPARE(result.boxes.size(), 1);
     QCOMPARE(result.boxes.first().text, kResolveError);
     QCOMPARE(server->targets(), QList<QByteArray>{"/ok.xml"});
-    QCOMPARE(filesOnDisk(), QStringList{"work/Data/ok.xml"});
+    QCOMPARE(filesBelow(temp->path()), QStringList{"work/Data/ok.xml"});
 }
 
 QTEST_MAIN(TestDataFiles)

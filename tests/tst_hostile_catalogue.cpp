@@ -3,7 +3,6 @@
 // end, keep to the table's bounds and write nothing outside "Data".
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -15,6 +14,7 @@
 #include "catalogue_reset.h"
 #include "modalbox.h"
 #include "net/networkunion.h"
+#include "filelisting.h"
 #include "testserver.h"
 
 namespace {
@@ -75,7 +75,6 @@ private slots:
 
 private:
     // Every file below the test's temporary folder, relative to it.
-    QStringList filesOnDisk() const;
 
     TestServer *server = nullptr;
     QTemporaryDir *temp = nullptr;
@@ -106,17 +105,6 @@ void TestHostileCatalogue::cleanup()
     server = nullptr;
     delete temp;
     temp = nullptr;
-}
-
-QStringList TestHostileCatalogue::filesOnDisk() const
-{
-    QStringList files;
-    const QDir root(temp->path());
-    QDirIterator it(temp->path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(root.relativeFilePath(it.next()));
-    files.sort();
-    return files;
 }
 
 void TestHostileCatalogue::hostileConfiguration_data()
@@ -184,7 +172,7 @@ void TestHostileCatalogue::hostileConfiguration()
     for (const QString &name : qAsConst(dataFiles))
         expected.append(QStringLiteral("tmp/zelk00001.tmp/Data/") + name);
     expected.sort();
-    QCOMPARE(filesOnDisk(), expected);
+    QCOMPARE(filesBelow(temp->path()), expected);
 }
 
 QTEST_MAIN(TestHostileCatalogue)
