@@ -34,6 +34,11 @@ void TestXmlGuard::judgesTheWholeDocument_data()
         << QByteArray("<!DOCTYPE family [<!ELEMENT family ANY>]><family/>") << true;
     QTest::newRow("predefined entities and character references")
         << QByteArray("<f><m value=\"a&amp;b&#x41;&lt;\"/></f>") << true;
+    // The family file is read without namespace processing: a prefix
+    // nobody declared is just part of a name.
+    QTest::newRow("undeclared element prefix")
+        << QByteArray("<f><ns:m value=\"A\"><v value=\"1\"/></ns:m></f>") << true;
+    QTest::newRow("undeclared attribute prefix") << QByteArray("<f><m a:b=\"1\" value=\"A\"/></f>") << true;
     QTest::newRow("nesting at the limit") << nested(kMaxXmlDepth) << true;
     QTest::newRow("siblings do not add up")
         << QByteArray("<r>") + nested(kMaxXmlDepth - 1).repeated(3) + QByteArray("</r>") << true;

@@ -14,6 +14,9 @@ bool declaresEntities(const QXmlStreamReader &reader)
 bool scan(QIODevice *device)
 {
     QXmlStreamReader reader(device);
+    // The family file is parsed without namespace processing; an undeclared
+    // prefix must not turn a readable file away.
+    reader.setNamespaceProcessing(false);
     int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
