@@ -58,7 +58,6 @@ private:
     void addEntryUrl(const QString &url, bool needVerify = false);
     Walk walk();
     QString dataPath(const QString &name) const;
-    // Every file below the test's temporary folder, relative to it.
 
     TestServer *server = nullptr;
     QTemporaryDir *temp = nullptr;

@@ -74,7 +74,6 @@ private slots:
     void hostileConfiguration();
 
 private:
-    // Every file below the test's temporary folder, relative to it.
 
     TestServer *server = nullptr;
     QTemporaryDir *temp = nullptr;
