@@ -74,7 +74,6 @@ private slots:
     void hostileConfiguration();
 
 private:
-
     TestServer *server = nullptr;
     QTemporaryDir *temp = nullptr;
 };
