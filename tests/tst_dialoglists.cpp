@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include "app/dialog.h"
 #include "testserver.h"
@@ -68,9 +69,10 @@ private slots:
     void nothingHappensBeforeTheDownloadPhaseEnds();
 
 private:
-    // Serves `files` (name → content) under /data/ for the nine families and
-    // builds the window; null when the download phase raised a box.
-    Dialog *build(const QHash<QString, QByteArray> &files);
+    // Serves `files` (name → content) under /data/ for the nine families,
+    // declares `later` after them and builds the window; null when the
+    // download phase raised a box.
+    Dialog *build(const QHash<QString, QByteArray> &files, const QList<CatalogueEntry> &later = {});
     void click(const char *buttonName, QList<SeenBox> *boxes = nullptr);
     QListWidget *models() const;
     QListWidget *versions() const;
@@ -102,7 +104,7 @@ void TestDialogLists::cleanup()
     server = nullptr;
 }
 
-Dialog *TestDialogLists::build(const QHash<QString, QByteArray> &files)
+Dialog *TestDialogLists::build(const QHash<QString, QByteArray> &files, const QList<CatalogueEntry> &later)
 {
     QList<CatalogueEntry> entries;
     for (const Family &family : kFamilies) {
@@ -112,7 +114,11 @@ Dialog *TestDialogLists::build(const QHash<QString, QByteArray> &files)
         if (files.contains(file))
             server->route(target, files.value(file));
     }
-    server->route("/zelk/config.php", catalogueConfig(entries));
+    for (const CatalogueEntry &entry : later) {
+        const QUrl url(entry.second);
+        server->route(url.path().toUtf8(), files.value(url.fileName()));
+    }
+    server->route("/zelk/config.php", catalogueConfig(entries + later));
     Dialog *dialog = run->build();
     if (!run->boxes.isEmpty()) {
         qWarning("unexpected box during the download phase: %s", qPrintable(run->boxes.first().text));
@@ -146,23 +152,38 @@ void TestDialogLists::eachButtonLoadsItsOwnFamily_data()
 {
     QTest::addColumn<QString>("buttonName");
     QTest::addColumn<QString>("file");
+    // A name the catalogue declares a second time, after the nine families,
+    // for a file of its own.
+    QTest::addColumn<QString>("declaredAgain");
     for (const Family &family : kFamilies)
-        QTest::newRow(family.button) << QString::fromLatin1(family.button) << QString::fromLatin1(family.file);
+        QTest::newRow(family.button) << QString::fromLatin1(family.button) << QString::fromLatin1(family.file)
+                                     << QString();
+    QTest::newRow("first of two same-named entries")
+        << QStringLiteral("push_lumia") << QStringLiteral("lumia.xml") << QStringLiteral("Lumia Series");
 }
 
 void TestDialogLists::eachButtonLoadsItsOwnFamily()
 {
     QFETCH(QString, buttonName);
     QFETCH(QString, file);
+    QFETCH(QString, declaredAgain);
     // Each family's file names its own file, so a button that looks up the
-    // wrong catalogue name shows the wrong model.
-    QHash<QString, QByteArray> files;
-    for (const Family &family : kFamilies) {
-        files.insert(QString::fromLatin1(family.file),
-                     QByteArray("<f><m value=\"") + family.file + "\"><v value=\"1\"><l value=\"http://example.com/"
-                         + family.file + "\"/></v></m></f>");
+    // wrong catalogue name, or the wrong one of two entries, shows the wrong
+    // model.
+    QStringList names;
+    for (const Family &family : kFamilies)
+        names.append(QString::fromLatin1(family.file));
+    QList<CatalogueEntry> later;
+    if (!declaredAgain.isEmpty()) {
+        names.append(QStringLiteral("again.xml"));
+        later.append({declaredAgain, server->url("/data/again.xml")});
     }
-    QVERIFY(build(files));
+    QHash<QString, QByteArray> files;
+    for (const QString &name : qAsConst(names)) {
+        files.insert(name, "<f><m value=\"" + name.toUtf8() + "\"><v value=\"1\"><l value=\"http://example.com/"
+                               + name.toUtf8() + "\"/></v></m></f>");
+    }
+    QVERIFY(build(files, later));
     click(buttonName.toLatin1().constData());
     QCOMPARE(rowsOf(models()), QStringList{file});
     QCOMPARE(rowsOf(versions()), QStringList{QStringLiteral("1")});
