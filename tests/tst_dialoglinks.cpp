@@ -8,7 +8,6 @@
 
 #include "app/dialog.h"
 #include "app/processstrings.h"
-#include "app/serviceurls.h"
 #include "testserver.h"
 #include "urlrecorder.h"
 #include "windowrun.h"
@@ -200,11 +199,12 @@ void TestDialogLinks::doubleClickOpensTheCurrentLink()
 
 void TestDialogLinks::bannerOpensTheRedirectPageWhateverTheAnchor()
 {
-    QCOMPARE(bannerLink, bannerRedirectUrl());
+    const QString redirectPage = server->url("/zelk/redirect_to_ad.php");
+    QCOMPARE(bannerLink, redirectPage);
     auto *banner = run->dialog->findChild<QLabel *>(QStringLiteral("ad_label"));
     emit banner->linkActivated(QStringLiteral("about:blank"));
     emit banner->linkActivated(QStringLiteral("file:///etc/passwd"));
-    const QUrl redirect(bannerRedirectUrl());
+    const QUrl redirect(redirectPage);
     QCOMPARE(browser->urls, (QList<QUrl>{redirect, redirect}));
 }
 

@@ -10,13 +10,13 @@
 
 #include "app/dialog.h"
 #include "app/processstrings.h"
-#include "app/serviceurls.h"
 #include "testserver.h"
 #include "windowrun.h"
 
 namespace {
 const QByteArray kConfig = "/zelk/config.php";
 const QByteArray kConfigRetry = "/zelk/config.php?increase=false";
+const QByteArray kBannerRedirect = "/zelk/redirect_to_ad.php";
 const QString kHeader = QStringLiteral("The following item was not declared : \n\n");
 
 // The nine families in the order the notice lists them.
@@ -255,7 +255,7 @@ void TestDownloadPhase::bannerShowsTheLastImage()
     server->route(kConfig, catalogueConfig(entries));
     QVERIFY(run->build());
 
-    QCOMPARE(bannerLink, bannerRedirectUrl());
+    QCOMPARE(bannerLink, server->url(kBannerRedirect));
     const QString last = QStringLiteral("banner%1.png").arg(images);
     QCOMPARE(adImageName, last);
     QCOMPARE(adImageUrl, server->url("/ad/" + last.toLatin1()));
@@ -302,7 +302,7 @@ void TestDownloadPhase::bannerSkipsAnUnsafeImageName()
     auto *banner = run->dialog->findChild<QLabel *>(QStringLiteral("ad_label"));
     QCOMPARE(banner->text(), kEmptyBanner);
     QVERIFY(adImageName.isEmpty());
-    QCOMPARE(bannerLink, bannerRedirectUrl());
+    QCOMPARE(bannerLink, server->url(kBannerRedirect));
     QVERIFY(!QFile::exists(run->dataFile(QStringLiteral("CON"))));
 }
 

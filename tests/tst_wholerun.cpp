@@ -21,6 +21,7 @@ const QString firstLumiaLink = QStringLiteral(
     "https://firmware.example.com/lumia/RM-1045/3058.50000.1425.0001/RM1045_3058.50000.1425.0001_EURO.zip");
 const QString secondLumiaLink = QStringLiteral(
     "https://firmware.example.com/lumia/RM-914/3058.50000.1425.0004/RM914_3058.50000.1425.0004_EURO.zip");
+const QString bannerPage = QStringLiteral(QUORVANE_SERVICE_URL "/zelk/redirect_to_ad.php");
 } // namespace
 
 // The real program against the sample catalogue, on an X server, driven as a
@@ -155,6 +156,10 @@ void TestWholeRun::familyListsFeedTheClipboardAndTheBrowser()
 
     x.click(window, openLinkButton);
     QTRY_COMPARE_WITH_TIMEOUT(run.browsedLinks(), QStringList{secondLumiaLink}, 10000);
+
+    // The banner opens the service's advertising redirect page.
+    x.click(window, bannerMiddle);
+    QTRY_COMPARE_WITH_TIMEOUT(run.browsedLinks(), (QStringList{secondLumiaLink, bannerPage}), 10000);
 
     const QString shot = QStringLiteral(QUORVANE_ARTEFACT_DIR "/main-window.png");
     QVERIFY(QDir().mkpath(QStringLiteral(QUORVANE_ARTEFACT_DIR)));
