@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 
 #include <unistd.h>
@@ -116,19 +117,27 @@ void TestDownloadPhase::firstBodyEndsTheConfigurationFetch()
 
 void TestDownloadPhase::emptyAnswersAreRetriedWithFreshRequests()
 {
-    TestServer::Response retry;
+    // The server keeps every connection open, so a retry made on the
+    // previous attempt's connection would show on the wire.
+    TestServer::Response first;
+    first.keepAlive = true;
+    TestServer::Response retry = first;
     retry.body = catalogueConfig(families());
     retry.emptyTimes = 2;
-    server->route(kConfig, QByteArray());
+    server->route(kConfig, first);
     server->route(kConfigRetry, retry);
     QVERIFY(run->build());
 
     QList<QByteArray> configRequests;
-    for (const QByteArray &target : server->targets()) {
-        if (target.startsWith(kConfig))
-            configRequests.append(target);
+    QSet<int> connections;
+    for (const TestServer::Request &request : server->requests()) {
+        if (!request.target.startsWith(kConfig))
+            continue;
+        configRequests.append(request.target);
+        connections.insert(request.connection);
     }
     QCOMPARE(configRequests, (QList<QByteArray>{kConfig, kConfigRetry, kConfigRetry, kConfigRetry}));
+    QCOMPARE(connections.size(), configRequests.size());
     // Each request carries the one User-Agent of a fresh fetch object.
     for (const TestServer::Request &request : server->requests())
         QCOMPARE(request.headerValues("User-Agent"), QList<QByteArray>{"Zelk/2.0"});

@@ -130,13 +130,14 @@ void TestServer::clearRequests()
 void TestServer::accept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        const int connection = ++m_connections;
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, connection] { readFrom(socket, connection); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { m_pending.remove(socket); });
     }
 }
 
-void TestServer::readFrom(QTcpSocket *socket)
+void TestServer::readFrom(QTcpSocket *socket, int connection)
 {
     QByteArray &buffer = m_pending[socket];
     buffer += socket->readAll();
@@ -148,6 +149,7 @@ void TestServer::readFrom(QTcpSocket *socket)
     buffer.clear();
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     Request request;
+    request.connection = connection;
     request.method = requestLine.value(0);
     request.target = requestLine.value(1);
     for (int i = 1; i < lines.size(); ++i) {
@@ -168,7 +170,8 @@ void TestServer::answer(QTcpSocket *socket, const Request &request)
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    head += "Connection: close\r\n";
+    if (!response.keepAlive)
+        head += "Connection: close\r\n";
     for (const Header &header : qAsConst(response.headers))
         head += header.first + ": " + header.second + "\r\n";
     head += "\r\n";
@@ -208,7 +211,7 @@ void TestServer::sendBody(QTcpSocket *socket, const Response &response, int offs
         connect(socket, &QTcpSocket::bytesWritten, socket, dropWhenSent);
         socket->flush();
         dropWhenSent();
-    } else {
+    } else if (!response.keepAlive) {
         socket->disconnectFromHost();
     }
 }

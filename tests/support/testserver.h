@@ -39,6 +39,9 @@ public:
         bool resetOnDrop = false;
         // Answer the first N requests of this target with an empty body.
         int emptyTimes = 0;
+        // Leave the connection open for further requests after the answer
+        // (no "Connection: close"), so a client may send its next one there.
+        bool keepAlive = false;
     };
 
     struct Request
@@ -46,6 +49,9 @@ public:
         QByteArray method;
         QByteArray target;
         QList<Header> headers;
+        // Serial number of the connection it came on, from 1 in the order
+        // the connections were accepted.
+        int connection = 0;
         // Every value of the header `name` (case-insensitive).
         QList<QByteArray> headerValues(const QByteArray &name) const;
     };
@@ -76,7 +82,7 @@ public:
 
 private:
     void accept();
-    void readFrom(QTcpSocket *socket);
+    void readFrom(QTcpSocket *socket, int connection);
     void answer(QTcpSocket *socket, const Request &request);
     void sendBody(QTcpSocket *socket, const Response &response, int offset);
 
@@ -86,4 +92,5 @@ private:
     Response m_fallback;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_pending;
+    int m_connections = 0;
 };
