@@ -1,4 +1,5 @@
-// stringToInt on any text, against a reading of the same text digit by digit.
+// stringToInt on any text, against a reading of the same text digit by digit,
+// and on numbers written out, which must read back unchanged.
 
 #include <QByteArray>
 #include <QString>
@@ -7,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "catalogue/naming.h"
 #include "fuzzcheck.h"
@@ -31,13 +33,29 @@ int expectedValue(const QString &text)
     const long long value = negative ? -magnitude : magnitude;
     return value > INT_MAX ? INT_MAX : int(value);
 }
+
+// Any int written out - after blanks, with a sign and leading zeros, and
+// followed by anything that does not begin with a digit - reads back as itself.
+// The first four bytes give the number, the fifth the padding, the rest the
+// trailing text.
+void expectWrittenNumberReadsBack(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 5)
+        return;
+    qint32 number = 0;
+    std::memcpy(&number, data, sizeof number);
+    const int padding = data[4] % 4;
+    const QString tail = QString::fromUtf8(reinterpret_cast<const char *>(data + 5), int(size - 5));
+    const QString written = QString(padding, QLatin1Char(' ')) + QLatin1Char(number < 0 ? '-' : '+')
+        + QString(padding, QLatin1Char('0')) + QString::number(qAbs(qint64(number))) + QLatin1Char(';') + tail;
+    FUZZ_EXPECT(stringToInt(written) == number);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
-    const QString copy = text;
     FUZZ_EXPECT(stringToInt(text) == expectedValue(text));
-    FUZZ_EXPECT(text == copy);
+    expectWrittenNumberReadsBack(data, size);
     return 0;
 }

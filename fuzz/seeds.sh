@@ -37,7 +37,16 @@ seeds() { # seeds <length>
             put "entity-$n" '<!DOCTYPE f [<!ENTITY e "%s">]><f><m value="&e;&amp;&#x41;"/></f>' "$(repeat e "$n")"
         fi ;;
     fuzz_openurl)
-        put "link-$n" 'https://example.com/%s' "$(repeat p $((n - 20)))" ;;
+        put "link-$n" 'https://example.com/%s' "$(repeat p $((n - 20)))"
+        # Near misses: another scheme, a control character, an empty host,
+        # a non-ASCII letter in the scheme.
+        if ((n == lengths[0])); then
+            put file-scheme 'file:///etc/passwd'
+            put other-scheme 'FTP://example.com/a'
+            put control-character 'HTTPS://example.com/a\x01b'
+            put empty-host 'http://user@:80/a'
+            put long-s-scheme 'http\xc5\xbf://example.com/'
+        fi ;;
     *)
         echo "no seeds for $target" >&2
         exit 1 ;;
