@@ -16,7 +16,8 @@ cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWit
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-    mapfile -t targets < <(sed -n 's/^quorvane_add_fuzzer(\([a-z_]*\) .*/\1/p' fuzz/CMakeLists.txt)
+    # Every target the build defines, as its configuration listed them.
+    mapfile -t targets <"$build/fuzz-targets.txt"
 fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
