@@ -65,7 +65,7 @@ void TestFatalExits::connectNoticeThenExitWithoutTrace()
         QCOMPARE(server->targets(), expected);
     }
 
-    x.key(notice, QStringLiteral("Return"));
+    QVERIFY(x.key(notice, QStringLiteral("Return")));
     QVERIFY2(run.waitForExit(), "the program did not end after its notice");
     QCOMPARE(run.exitCode(), 255);
     QCOMPARE(run.workDirs(), QStringList());

@@ -104,7 +104,7 @@ void TestWholeRun::splashStaysUpWhenClickedUntilTheMainWindowIsShown()
     QVERIFY2(spinUntil([&] { return !(splash = run.visibleSplash()).isEmpty(); }, 15000),
              qPrintable(QStringLiteral("no splash screen; ") + run.errorOutput()));
 
-    x.click(splash, QPoint(220, 135));
+    QVERIFY(x.click(splash, QPoint(220, 135)));
     QTest::qWait(300);
     QVERIFY2(x.visibleWindowsNamed(QStringLiteral("^Quorvane$")).isEmpty(),
              "the download phase ended before the click could be judged");
@@ -131,8 +131,8 @@ void TestWholeRun::familyListsFeedTheClipboardAndTheBrowser()
     // GIVEN the Lumia family chosen, WHEN "Copy Link" is pressed, THEN the
     // first version of the first model is on the clipboard and a notice with
     // the translated OK button says so.
-    x.click(window, lumiaButton);
-    x.click(window, copyLinkButton);
+    QVERIFY(x.click(window, lumiaButton));
+    QVERIFY(x.click(window, copyLinkButton));
     QString notice = x.waitForWindowNamed(QStringLiteral("^Notice$"));
     QVERIFY(!notice.isEmpty());
     QTRY_COMPARE(x.clipboard(), firstLumiaLink);
@@ -141,24 +141,24 @@ void TestWholeRun::familyListsFeedTheClipboardAndTheBrowser()
              QStringLiteral("URL was copied to your clipboard!"));
     QCOMPARE(run.boxes().last().value(QStringLiteral("buttons")).toVariant().toStringList(),
              QStringList{QStringLiteral("确定")});
-    x.key(notice, QStringLiteral("Return"));
+    QVERIFY(x.key(notice, QStringLiteral("Return")));
     QVERIFY(x.waitUntilHidden(notice));
 
     // The next model's first version becomes the link.
-    x.click(window, firstModelRow);
-    x.key(window, QStringLiteral("Down"));
-    x.click(window, copyLinkButton);
+    QVERIFY(x.click(window, firstModelRow));
+    QVERIFY(x.key(window, QStringLiteral("Down")));
+    QVERIFY(x.click(window, copyLinkButton));
     notice = x.waitForWindowNamed(QStringLiteral("^Notice$"));
     QVERIFY(!notice.isEmpty());
     QTRY_COMPARE(x.clipboard(), secondLumiaLink);
-    x.key(notice, QStringLiteral("Return"));
+    QVERIFY(x.key(notice, QStringLiteral("Return")));
     QVERIFY(x.waitUntilHidden(notice));
 
-    x.click(window, openLinkButton);
+    QVERIFY(x.click(window, openLinkButton));
     QTRY_COMPARE_WITH_TIMEOUT(run.browsedLinks(), QStringList{secondLumiaLink}, 10000);
 
     // The banner opens the service's advertising redirect page.
-    x.click(window, bannerMiddle);
+    QVERIFY(x.click(window, bannerMiddle));
     QTRY_COMPARE_WITH_TIMEOUT(run.browsedLinks(), (QStringList{secondLumiaLink, bannerPage}), 10000);
 
     const QString shot = QStringLiteral(QUORVANE_ARTEFACT_DIR "/main-window.png");

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -33,21 +32,15 @@ SeenBox read(QMessageBox *box)
 
 // Arms a poller for the duration of `action`; `onBox` decides per box
 // whether to keep polling.
-void watch(const std::function<void()> &action, const std::function<bool(QMessageBox *)> &onBox,
-           int timeoutMs)
+void watch(const std::function<void()> &action, const std::function<bool(QMessageBox *)> &onBox)
 {
     QTimer poller;
-    QElapsedTimer clock;
-    clock.start();
     bool done = false;
     QObject::connect(&poller, &QTimer::timeout, [&] {
         if (done)
             return;
-        if (QMessageBox *box = visibleBox()) {
+        if (QMessageBox *box = visibleBox())
             done = !onBox(box);
-        } else if (clock.elapsed() > timeoutMs) {
-            done = true;
-        }
     });
     poller.start(10);
     action();
@@ -58,11 +51,21 @@ void watch(const std::function<void()> &action, const std::function<bool(QMessag
 SeenBox closeNextBox(const std::function<void()> &action, int key, int timeoutMs)
 {
     SeenBox seen;
+    // The test fails the moment the time is up; polling goes on, so that a
+    // box that comes later is still closed and the test ends instead of
+    // waiting in that box's loop.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&seen, timeoutMs] {
+        const QByteArray message = "no message box came up within " + QByteArray::number(timeoutMs) + " ms";
+        QTest::qVerify(seen.seen, "seen.seen", message.constData(), __FILE__, __LINE__);
+    });
+    deadline.start(timeoutMs);
     watch(action, [&](QMessageBox *box) {
         seen = read(box);
         QTest::keyClick(box, Qt::Key(key));
         return false;
-    }, timeoutMs);
+    });
     return seen;
 }
 
@@ -73,6 +76,6 @@ QList<SeenBox> closeAllBoxes(const std::function<void()> &action)
         boxes.append(read(box));
         QTest::keyClick(box, Qt::Key_Return);
         return true;
-    }, 24 * 3600 * 1000);
+    });
     return boxes;
 }

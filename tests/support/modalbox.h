@@ -18,8 +18,9 @@ struct SeenBox
 };
 
 // Runs `action`, which is expected to raise one application-modal message
-// box, and closes that box with `key` once it is up. Polls every 10 ms and
-// gives up after `timeoutMs` so that a missing box fails instead of hanging.
+// box, and closes that box with `key` once it is up. Polls every 10 ms. When
+// `action` is still running without a box after `timeoutMs`, the test fails
+// there and then; a box that comes later is closed all the same.
 SeenBox closeNextBox(const std::function<void()> &action, int key = Qt::Key_Return,
                      int timeoutMs = 5000);
 

@@ -140,17 +140,17 @@ QSize XSession::maximumSizeHint(const QString &window) const
     return sizeHint(window, QStringLiteral("maximum"));
 }
 
-void XSession::click(const QString &window, const QPoint &at) const
+bool XSession::click(const QString &window, const QPoint &at) const
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+    return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                                     QString::number(at.x()), QString::number(at.y()),
                                     QStringLiteral("click"), QStringLiteral("1")});
 }
 
-void XSession::key(const QString &window, const QString &keys) const
+bool XSession::key(const QString &window, const QString &keys) const
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+    return run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window})
+        && run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
 }
 
 bool XSession::close(const QString &window) const

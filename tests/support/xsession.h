@@ -45,9 +45,11 @@ public:
     QSize minimumSizeHint(const QString &window) const;
     QSize maximumSizeHint(const QString &window) const;
 
-    void click(const QString &window, const QPoint &at) const;
+    // Input that xdotool could not deliver (a window gone, a display lost)
+    // gives false, so that it never passes for input the program ignored.
+    [[nodiscard]] bool click(const QString &window, const QPoint &at) const;
     // Focuses the window, then types the keys (xdotool's names, e.g. "Return").
-    void key(const QString &window, const QString &keys) const;
+    [[nodiscard]] bool key(const QString &window, const QString &keys) const;
     // Asks the window to close, as a window manager's close button does.
     bool close(const QString &window) const;
 
