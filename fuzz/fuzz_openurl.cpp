@@ -16,7 +16,7 @@
 #include "fuzzcheck.h"
 
 namespace {
-// Stands in for the browser and every other handler: records what openUrl
+// Stands in for the browser, or any other handler: records what openUrl
 // hands over.
 class Browser : public QObject
 {
@@ -93,19 +93,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool allowed = isOpenableLink(link);
     FUZZ_EXPECT(!allowed || isPlainWebLink(link));
 
-    // Whatever scheme the opener would see, a handler records it, so that a
-    // link that slips past the check shows here rather than in a platform
-    // call that does nothing here.
+    // Whatever other scheme the opener would see, a handler of this input's
+    // own records it, so that a link that slips past the check shows here
+    // rather than in a platform call that does nothing here. (Each handler
+    // set leaves a connection to its receiver until that receiver goes.)
+    Browser otherHandler;
     const QString scheme = QUrl(link, QUrl::TolerantMode).scheme();
     const bool otherScheme = !scheme.isEmpty() && scheme != QLatin1String("http") && scheme != QLatin1String("https");
     if (otherScheme)
-        QDesktopServices::setUrlHandler(scheme, browser, "open");
+        QDesktopServices::setUrlHandler(scheme, &otherHandler, "open");
     browser->opened.clear();
     const bool opened = openUrl(link);
     if (otherScheme)
         QDesktopServices::unsetUrlHandler(scheme);
 
     FUZZ_EXPECT(opened == allowed);
+    FUZZ_EXPECT(otherHandler.opened.isEmpty());
     FUZZ_EXPECT(browser->opened.size() == (allowed ? 1 : 0));
     if (allowed) {
         const QUrl &url = browser->opened.first();
