@@ -35,7 +35,7 @@ int expectedValue(const QString &text)
 }
 
 // Any int written out - after blanks, with a sign and leading zeros, and
-// followed by anything that does not begin with a digit - reads back as itself.
+// followed by ';' and any text - reads back as itself.
 // The first four bytes give the number, the fifth the padding, the rest the
 // trailing text.
 void expectWrittenNumberReadsBack(const std::uint8_t *data, std::size_t size)

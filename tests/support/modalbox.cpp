@@ -57,8 +57,10 @@ SeenBox closeNextBox(const std::function<void()> &action, int key, int timeoutMs
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, [&seen, timeoutMs] {
+        if (seen.seen)
+            return;
         const QByteArray message = "no message box came up within " + QByteArray::number(timeoutMs) + " ms";
-        QTest::qVerify(seen.seen, "seen.seen", message.constData(), __FILE__, __LINE__);
+        QTest::qVerify(false, "a message box", message.constData(), __FILE__, __LINE__);
     });
     deadline.start(timeoutMs);
     watch(action, [&](QMessageBox *box) {
