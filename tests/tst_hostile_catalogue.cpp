@@ -127,6 +127,31 @@ void TestHostileCatalogue::hostileConfiguration_data()
     // The table holds 128 of them and the walk fetches 127.
     QTest::newRow("200 entries") << manyEntries(200) << kCatalogueSlots << true << 0 << first127;
 
+    // QSettings' INI format decoded these as typed values and aborted with
+    // bad_alloc (a list of 2^31 - 1 entries) or overflowed the stack (100,000
+    // nested lists) while reading. Read as text, they are names and URLs that
+    // match nothing.
+    const QByteArray hugeList = "\"@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\"";
+    QByteArray nestedLists = "@Variant(";
+    for (int level = 0; level < 100000; ++level)
+        nestedLists += "\\0\\0\\0\\t\\0\\0\\0\\x01";
+    nestedLists += ')';
+    QTest::newRow("@Variant as a name")
+        << "[menu]\n1=" + hugeList + "\n2=PHOENIX\n[1]\nURL1=" + kServer + "/a.xml\n[2]\nURL1=" + kServer
+               + "/b.xml\n"
+        << 2 << true << 0 << QStringList{"a.xml", "b.xml"};
+    QTest::newRow("@Variant assembled by quotes as a name")
+        << "[menu]\n1=@Var\"iant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\"\n[1]\nURL1=" + kServer + "/a.xml\n"
+        << 1 << true << 0 << QStringList{"a.xml"};
+    // Marked for verification: ten empty answers end the walk.
+    QTest::newRow("@Variant as a URL") << oneEntry("PHOENIX", hugeList) << 1 << false << 0 << QStringList();
+    QTest::newRow("@Variant as a verification flag")
+        << "[menu]\n1=PHOENIX\n[1]\nURL1=" + kServer + "/a.xml\nNEEDVERIFY=" + hugeList + '\n'
+        << 1 << true << 0 << QStringList{"a.xml"};
+    QTest::newRow("@Variant of 100,000 nested lists as a name")
+        << "[menu]\n1=" + nestedLists + "\n[1]\nURL1=" + kServer + "/a.xml\n"
+        << 1 << true << 0 << QStringList{"a.xml"};
+
     const QByteArray longText(10000, 'L');
     QTest::newRow("name of 10,000 characters")
         << oneEntry(longText, kServer + "/long-name.xml") << 1 << true << 0 << QStringList{"long-name.xml"};
