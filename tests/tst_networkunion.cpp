@@ -250,6 +250,8 @@ void TestNetworkUnion::sendsExactlyOneUserAgentHeader()
 
     const TestServer::Request request = server->requests().value(0);
     QCOMPARE(request.headerValues("User-Agent"), QList<QByteArray>{"Zelk/2.0"});
+    // No compressed answers: the framework would inflate them without bound.
+    QCOMPARE(request.headerValues("Accept-Encoding"), QList<QByteArray>{"identity"});
     QCOMPARE(request.target, QByteArray("/ua"));
 }
 

@@ -7,10 +7,7 @@
 namespace {
 constexpr int kWaitMs = 1000;
 constexpr int kDeviceAttempts = 10;
-// The framework holds no more than this of an answer before it is read, and
-// reads no more of the connection at once. A compressed answer is inflated a
-// read at a time, so this also bounds what one read can inflate to (zlib's
-// ratio is at most about 1:1032).
+// The framework holds no more than this of an answer before it is read.
 constexpr qint64 kFrameworkBuffer = 16 * 1024;
 
 // Plain HTTP or HTTPS with a host: nothing local (file:, qrc:, data:, a bare
@@ -61,6 +58,11 @@ int NetworkUnion::fetch()
     m_manager = new QNetworkAccessManager;
     m_request.setUrl(url);
     m_request.setRawHeader("User-Agent", "Zelk/2.0");
+    // Left to itself, the framework asks for gzip and inflates whatever
+    // comes, without bound once the connection closes with compressed bytes
+    // still unread: a few megabytes become gigabytes. Asking for the body as
+    // it is turns that off; a body compressed all the same stays as sent.
+    m_request.setRawHeader("Accept-Encoding", "identity");
     m_reply = m_manager->get(m_request);
     m_reply->setReadBufferSize(kFrameworkBuffer);
     connect(m_reply, &QIODevice::readyRead, this, &NetworkUnion::receive);
@@ -81,7 +83,8 @@ int NetworkUnion::fetch()
 // also ends a wait still running.
 void NetworkUnion::receive()
 {
-    if (!m_reply)
+    // An aborted reply is closed and has nothing more to give.
+    if (!m_reply || !m_reply->isOpen())
         return;
     const qint64 room = kAnswerBound - m_receivedInAll;
     const QByteArray chunk = m_reply->read(room);
