@@ -135,16 +135,17 @@ void TestNetworkUnion::onlyWebUrlsAreRequested_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("requested");
 
-    // "%1" is the test server's host and port, "%2" a readable local file.
-    QTest::newRow("http") << QStringLiteral("http://%1/x") << true;
-    QTest::newRow("HTTP in capitals") << QStringLiteral("HTTP://%1/x") << true;
-    QTest::newRow("local file") << QStringLiteral("file://%2") << false;
-    QTest::newRow("local file, no slashes") << QStringLiteral("file:%2") << false;
-    QTest::newRow("bare local path") << QStringLiteral("%2") << false;
+    // "{server}" stands for the test server's host and port, "{file}" for a
+    // readable local file and "{fileUrl}" for its file: URL.
+    QTest::newRow("http") << QStringLiteral("http://{server}/x") << true;
+    QTest::newRow("HTTP in capitals") << QStringLiteral("HTTP://{server}/x") << true;
+    QTest::newRow("local file") << QStringLiteral("{fileUrl}") << false;
+    QTest::newRow("local file, no slashes") << QStringLiteral("file:{file}") << false;
+    QTest::newRow("bare local path") << QStringLiteral("{file}") << false;
     QTest::newRow("resource") << QStringLiteral("qrc:/new/prefix1/Splash1.png") << false;
     QTest::newRow("data") << QStringLiteral("data:text/plain,PHOENIX") << false;
-    QTest::newRow("ftp to the server") << QStringLiteral("ftp://%1/x") << false;
-    QTest::newRow("no scheme") << QStringLiteral("//%1/x") << false;
+    QTest::newRow("ftp to the server") << QStringLiteral("ftp://{server}/x") << false;
+    QTest::newRow("no scheme") << QStringLiteral("//{server}/x") << false;
     QTest::newRow("http without a host") << QStringLiteral("http:///x") << false;
     QTest::newRow("http, path only") << QStringLiteral("http:x") << false;
     QTest::newRow("empty") << QString() << false;
@@ -166,9 +167,11 @@ void TestNetworkUnion::onlyWebUrlsAreRequested()
         QCOMPARE(file.write(secret), qint64(secret.size()));
     }
     server->setFallback(TestServer::Response{200, "OK", {}, secret});
-    const QString host = QStringLiteral("127.0.0.1:%1").arg(server->port());
+    url.replace(QLatin1String("{server}"), QStringLiteral("127.0.0.1:%1").arg(server->port()))
+        .replace(QLatin1String("{fileUrl}"), QUrl::fromLocalFile(localFile).toString())
+        .replace(QLatin1String("{file}"), localFile);
 
-    NetworkUnion fetcher(url.arg(host, localFile));
+    NetworkUnion fetcher(url);
     QCOMPARE(fetcher.fetch(), 0);
     QCOMPARE(fetcher.replyText(), requested ? QString::fromUtf8(secret) : QString());
     QCOMPARE(fetcher.m_data, requested ? secret : QByteArray());
@@ -295,8 +298,9 @@ void TestNetworkUnion::secondTakeYieldsOnlyWhatArrivedSince()
     QCOMPARE(fetcher.replyText(), QStringLiteral("0123456789"));
     // The rest arrives about 200 ms later; each take holds only what came
     // since the one before, so the takes add up to the rest and no more.
+    const QString rest = QStringLiteral("abcdefghij");
     QString later;
-    QTRY_COMPARE_WITH_TIMEOUT(later += fetcher.replyText(), QStringLiteral("abcdefghij"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(later += fetcher.replyText(), rest, 3000);
 }
 
 void TestNetworkUnion::connectionDroppedMidBodyKeepsWhatArrived()
