@@ -7,8 +7,9 @@
 namespace {
 constexpr int kWaitMs = 1000;
 constexpr int kDeviceAttempts = 10;
-// The framework holds no more than this of an answer before it is read.
-constexpr qint64 kFrameworkBuffer = 16 * 1024;
+// The framework holds no more than this of an answer before it is read:
+// enough that large files flow at full speed, small beside the answer bound.
+constexpr qint64 kFrameworkBuffer = 1024 * 1024;
 
 // Plain HTTP or HTTPS with a host: nothing local (file:, qrc:, data:, a bare
 // path) and no other protocol is ever opened.
