@@ -172,9 +172,10 @@ qint64 peakMemory()
 #endif
 }
 
-// AddressSanitizer keeps freed memory in quarantine (256 MB by default), so
-// peak memory says nothing about our bound there.
-#if defined(__SANITIZE_ADDRESS__)
+// Peak memory is read where getrusage gives it. AddressSanitizer keeps freed
+// memory in quarantine (256 MB by default), so there it says nothing about
+// the bound.
+#if !defined(Q_OS_UNIX) || defined(__SANITIZE_ADDRESS__)
 constexpr bool kPeakIsMeaningful = false;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -186,6 +187,8 @@ constexpr bool kPeakIsMeaningful = true;
 constexpr bool kPeakIsMeaningful = true;
 #endif
 } // namespace
+
+Q_DECLARE_METATYPE(Stream)
 
 class TestAnswerBound : public QObject
 {
@@ -256,8 +259,6 @@ void TestAnswerBound::hugeAnswerIsCutAtTheBound()
     QVERIFY2(grown < 2 * NetworkUnion::kAnswerBound,
              qPrintable(QStringLiteral("peak memory grew by %1 MiB; ").arg(grown / kMiB) + taken));
 }
-
-Q_DECLARE_METATYPE(Stream)
 
 QTEST_GUILESS_MAIN(TestAnswerBound)
 #include "tst_answerbound.moc"
