@@ -17,9 +17,9 @@ class QNetworkReply;
 // answer by its emptiness alone and retry by their own rules.
 //
 // Only http and https URLs with a host are requested: any other URL (a local
-// file, a device, a resource) is an empty answer. One answer keeps at most
-// kAnswerBound bytes, however much the service sends or the framework
-// inflates; an answer cut there is cut like one cut by the wait.
+// file, a device, a resource) is an empty answer. Answers are asked for
+// uncompressed, and one answer keeps at most kAnswerBound bytes however much
+// the service sends; an answer cut there is cut like one cut by the wait.
 class NetworkUnion : public QObject
 {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
     // first zero byte; m_data keeps every byte.
     QString replyText();
     // Takes every byte into m_data like replyText and tells whether that text
-    // would be non-empty, converting no more than its first character.
+    // would be non-empty, converting no more than the first four bytes.
     bool replyHasText();
     // Writes m_data to the device (which stays the caller's) and closes it:
     // up to ten attempts to open it with `mode`, up to ten to reset it, one
