@@ -28,6 +28,9 @@ seeds() { # seeds <length>
     fuzz_config)
         put "config-$n" '[menu]\n1=%s\n2="Lumia, Series"\n3=PHOENIX\n[1]\nURL1=http://h/%s\nNEEDVERIFY=1\n[2]\nURL1=http://h/dir/\nNEEDVERIFY=2147483648\n[3]\nURL1=http://h/..\nNEEDVERIFY=-1\n' \
             "$(repeat N "$n")" "$(repeat u "$n")" ;;
+    fuzz_plainini)
+        put "escapes-$n" '[menu]\n1="%s, b" ; c\n2=\\x41\\101\\t\\"q\\"\\\n  x\n[%%General]\n%%U0041%%2F=%s\n[General]\nk=a,b , "c,d"\n' \
+            "$(repeat N "$n")" "$(repeat v "$n")" ;;
     fuzz_xml)
         put "values-$n" '<?xml version="1.0"?>\n<f><m value="%s"><v value="v1"><l value="http://h/%s"/></v></m><!-- c --><m value="m2"/></f>\n' \
             "$(repeat m "$n")" "$(repeat l "$n")"
@@ -53,7 +56,23 @@ seeds() { # seeds <length>
     esac
 }
 
+# Values that QSettings' own INI format decodes as typed values: each of these
+# aborted every start (bad_alloc, or a stack overflow for the nested lists).
+typed_values() {
+    put "variant-name" '[menu]\n1="@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)"\n[1]\nURL1=http://h/a.xml\n'
+    put "variant-url" '[menu]\n1=PHOENIX\n[1]\nURL1="@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)"\n'
+    put "variant-needverify" '[menu]\n1=PHOENIX\n[1]\nURL1=http://h/a.xml\nNEEDVERIFY="@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)"\n'
+    put "variant-quoted" '[menu]\n1=@Var"iant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)"\n'
+    put "variant-escaped" '[menu]\n1=\\x40Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n'
+    # 100,000 levels, in raw bytes to stay below libFuzzer's 1 MB input bound.
+    put "variant-nested" '[menu]\n1=@Variant(%b)\n' "$(repeat '\0\0\0\t\0\0\0\01' 100000)"
+    put "typed-others" '[menu]\n1=@ByteArray(a)\n2=@Invalid()\n3=@Rect(1 2 3 4)\n4=@@x\n5=@String(b), @Variant()\n'
+}
+
 mkdir -p "$out"
 for n in "${lengths[@]}"; do
     seeds "$n"
 done
+if [[ $target == fuzz_config ]]; then
+    typed_values
+fi

@@ -22,9 +22,12 @@ fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 # QSettings keeps every INI file it has read in a process-wide cache, so each
-# input of fuzz_config looks like a leak and costs a full leak scan (a tenth
-# of the speed). The reader's own leaks are caught by the sanitizer test build.
-declare -A options=([fuzz_config]=-detect_leaks=0)
+# input of the configuration targets looks like a leak and costs a full leak
+# scan (a tenth of the speed). The reader's own leaks are caught by the
+# sanitizer test build. Both start from a dictionary of INI syntax and typed
+# values.
+declare -A options=([fuzz_config]="-detect_leaks=0 -dict=fuzz/ini.dict"
+                    [fuzz_plainini]="-detect_leaks=0 -dict=fuzz/ini.dict")
 
 failed=()
 for target in "${targets[@]}"; do

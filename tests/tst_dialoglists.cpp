@@ -8,6 +8,7 @@
 
 #include "app/dialog.h"
 #include "testserver.h"
+#include "urlrecorder.h"
 #include "windowrun.h"
 
 namespace {
@@ -58,9 +59,8 @@ private slots:
     void versionsFollowTheChosenModel();
     void lastLinkHolderDecides_data();
     void lastLinkHolderDecides();
-    void versionWithoutChildrenKeepsTheLink();
-    void modelWithoutChildrenKeepsTheLink();
-    void documentElementWithoutChildren();
+    void versionWithoutLinkHasNone();
+    void familyWithoutModelsShowsNoVersions();
     void clickingTheSameFamilyAgainRereadsIt();
     void unreadableDocumentEmptiesBothLists_data();
     void unreadableDocumentEmptiesBothLists();
@@ -76,6 +76,11 @@ private:
     void click(const char *buttonName, QList<SeenBox> *boxes = nullptr);
     QListWidget *models() const;
     QListWidget *versions() const;
+    // Presses "&Open Link": the links it handed to the browser.
+    QStringList openLink();
+    // What both link actions give: the link copied and opened, or, with no
+    // link, a request for a model and nothing opened.
+    void checkLink(const QString &link);
 
     // Models with comments, stray text, odd attributes and odd versions.
     QByteArray lumia;
@@ -148,6 +153,25 @@ QListWidget *TestDialogLists::versions() const
     return run->dialog->findChild<QListWidget *>(QStringLiteral("listWidget_2"));
 }
 
+QStringList TestDialogLists::openLink()
+{
+    UrlRecorder browser;
+    QPushButton *open = button(run->dialog, "pushButton");
+    const QList<SeenBox> boxes = closeAllBoxes([open] { open->click(); });
+    QStringList opened;
+    for (const QUrl &url : qAsConst(browser.urls))
+        opened.append(url.toString());
+    for (const SeenBox &box : boxes)
+        opened.append(QStringLiteral("(box \"%1\")").arg(box.text));
+    return opened;
+}
+
+void TestDialogLists::checkLink(const QString &link)
+{
+    QCOMPARE(openLink(), link.isNull() ? QStringList() : QStringList{link});
+    QCOMPARE(copyLink(run->dialog), link);
+}
+
 void TestDialogLists::eachButtonLoadsItsOwnFamily_data()
 {
     QTest::addColumn<QString>("buttonName");
@@ -212,9 +236,12 @@ void TestDialogLists::versionsFollowTheChosenModel_data()
 
     QTest::newRow("second model") << 2 << QStringList{"03010.00000"} << "http://example.com/rm1090/b.zip";
     QTest::newRow("element names a, b, c") << 6 << QStringList{"v"} << "http://example.com/abc.zip";
-    // No versions: the link stays the one of the first model's first version.
-    QTest::newRow("comment row") << 1 << QStringList{} << "http://example.com/rm1045/a.zip";
-    QTest::newRow("stray text row") << 5 << QStringList{} << "http://example.com/rm1045/a.zip";
+    // No versions: no link either, never the one of the first model's first
+    // version chosen before.
+    QTest::newRow("comment row") << 1 << QStringList{} << QString();
+    QTest::newRow("model without value") << 3 << QStringList{} << QString();
+    QTest::newRow("empty model") << 4 << QStringList{} << QString();
+    QTest::newRow("stray text row") << 5 << QStringList{} << QString();
 }
 
 void TestDialogLists::versionsFollowTheChosenModel()
@@ -224,9 +251,10 @@ void TestDialogLists::versionsFollowTheChosenModel()
     QFETCH(QString, link);
     QVERIFY(build({{"lumia.xml", lumia}}));
     click("push_lumia");
+    QCOMPARE(copyLink(run->dialog), QStringLiteral("http://example.com/rm1045/a.zip"));
     models()->setCurrentRow(modelRow);
     QCOMPARE(rowsOf(versions()), versionRows);
-    QCOMPARE(copyLink(run->dialog), link);
+    checkLink(link);
 }
 
 void TestDialogLists::lastLinkHolderDecides_data()
@@ -234,6 +262,7 @@ void TestDialogLists::lastLinkHolderDecides_data()
     QTest::addColumn<int>("versionRow");
     QTest::addColumn<QString>("link");
     QTest::newRow("two links: the second") << 1 << "http://example.com/rm1045/second.zip";
+    QTest::newRow("no link element: none") << 2 << QString();
     QTest::newRow("link then comment: empty") << 3 << QString();
 }
 
@@ -245,47 +274,38 @@ void TestDialogLists::lastLinkHolderDecides()
     click("push_lumia");
     versions()->setCurrentRow(versionRow);
     // An empty link reads as no link: "&Copy Link" asks for a model.
-    QCOMPARE(copyLink(run->dialog), link);
+    checkLink(link);
 }
 
-void TestDialogLists::versionWithoutChildrenKeepsTheLink()
+// A version without a link has none, whichever family or version had one.
+void TestDialogLists::versionWithoutLinkHasNone()
 {
     QVERIFY(build({{"lumia.xml", lumia},
                    {"asha.xml", kAsha},
                    {"dpm.xml", "<f><m value=\"M\"><v value=\"bare\"/></m></f>"}}));
     click("pushButton_10");
     QCOMPARE(copyLink(run->dialog), QStringLiteral("http://example.com/asha.zip"));
-    // Another family whose first version has no link keeps the link chosen
-    // before.
     click("push_dpm");
     QCOMPARE(rowsOf(versions()), QStringList{"bare"});
-    QCOMPARE(copyLink(run->dialog), QStringLiteral("http://example.com/asha.zip"));
+    checkLink(QString());
 
     click("push_lumia");
     versions()->setCurrentRow(1);
     versions()->setCurrentRow(2);
     QCOMPARE(versions()->currentItem()->text(), QStringLiteral("no link"));
-    QCOMPARE(copyLink(run->dialog), QStringLiteral("http://example.com/rm1045/second.zip"));
+    checkLink(QString());
 }
 
-void TestDialogLists::modelWithoutChildrenKeepsTheLink()
-{
-    QVERIFY(build({{"lumia.xml", lumia}}));
-    click("push_lumia");
-    versions()->setCurrentRow(1);
-    models()->setCurrentRow(4); // <model/>
-    QCOMPARE(versions()->count(), 0);
-    QCOMPARE(copyLink(run->dialog), QStringLiteral("http://example.com/rm1045/second.zip"));
-}
-
-void TestDialogLists::documentElementWithoutChildren()
+// A family without models shows no versions, least of all the rows of the
+// family before, and gives no link.
+void TestDialogLists::familyWithoutModelsShowsNoVersions()
 {
     QVERIFY(build({{"lumia.xml", lumia}, {"asha.xml", "<family value=\"x\"/>"}}));
     click("push_lumia");
     click("pushButton_10");
     QCOMPARE(models()->count(), 0);
-    QCOMPARE(rowsOf(versions()), (QStringList{"02540.00019", "02540.00020", "no link", "link then comment"}));
-    QCOMPARE(copyLink(run->dialog), QStringLiteral("http://example.com/rm1045/a.zip"));
+    QCOMPARE(versions()->count(), 0);
+    checkLink(QString());
 }
 
 void TestDialogLists::clickingTheSameFamilyAgainRereadsIt()
@@ -310,6 +330,9 @@ void TestDialogLists::clickingTheSameFamilyAgainRereadsIt()
 void TestDialogLists::unreadableDocumentEmptiesBothLists_data()
 {
     QTest::addColumn<QByteArray>("content");
+    // Not served but written on disk: the download stores no empty answer.
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("white space") << QByteArray(" \n");
     QTest::newRow("plain text") << QByteArray("RM-1045 02540.00019 http://example.com/a.zip");
     QTest::newRow("HTML page") << QByteArray("<html><body>502 Bad Gateway<br></body></html>");
     QTest::newRow("cut off") << lumia.left(lumia.size() / 2);
@@ -326,6 +349,10 @@ void TestDialogLists::unreadableDocumentEmptiesBothLists()
 {
     QFETCH(QByteArray, content);
     QVERIFY(build({{"lumia.xml", lumia}, {"asha.xml", content}}));
+    if (content.isEmpty()) {
+        QFile empty(run->dataFile(QStringLiteral("asha.xml")));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
     click("push_lumia");
     versions()->setCurrentRow(1);
 
@@ -336,7 +363,8 @@ void TestDialogLists::unreadableDocumentEmptiesBothLists()
     QCOMPARE(boxes.first().text, kInvalidXml);
     QCOMPARE(models()->count(), 0);
     QCOMPARE(versions()->count(), 0);
-    QCOMPARE(copyLink(run->dialog), QStringLiteral("http://example.com/rm1045/second.zip"));
+    // The link of the family before went with its lists.
+    checkLink(QString());
 }
 
 void TestDialogLists::missingFileIsNamedAndTheWindowGoesOn()

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include "catalogue/catalogue.h"
 #include "catalogue/datafiles.h"
 #include "catalogue/workdir.h"
@@ -18,8 +22,12 @@
 #include "testserver.h"
 
 namespace {
-// Stands for the test server's root URL in the configurations below.
+// Stand for the test server's root URL, and for file: URLs of a readable
+// file and of a FIFO outside the working directory, in the configurations
+// below.
 const QByteArray kServer = "@SERVER@";
+const QByteArray kSecretFile = "@SECRET@";
+const QByteArray kFifo = "@FIFO@";
 
 // A literal with its zero bytes.
 template<int N>
@@ -127,6 +135,41 @@ void TestHostileCatalogue::hostileConfiguration_data()
     // The table holds 128 of them and the walk fetches 127.
     QTest::newRow("200 entries") << manyEntries(200) << kCatalogueSlots << true << 0 << first127;
 
+    // QSettings' INI format decoded these as typed values and aborted with
+    // bad_alloc (a list of 2^31 - 1 entries) or overflowed the stack (100,000
+    // nested lists) while reading. Read as text, they are names and URLs that
+    // match nothing.
+    const QByteArray hugeList = "\"@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\"";
+    QByteArray nestedLists = "@Variant(";
+    for (int level = 0; level < 100000; ++level)
+        nestedLists += "\\0\\0\\0\\t\\0\\0\\0\\x01";
+    nestedLists += ')';
+    QTest::newRow("@Variant as a name")
+        << "[menu]\n1=" + hugeList + "\n2=PHOENIX\n[1]\nURL1=" + kServer + "/a.xml\n[2]\nURL1=" + kServer
+               + "/b.xml\n"
+        << 2 << true << 0 << QStringList{"a.xml", "b.xml"};
+    QTest::newRow("@Variant assembled by quotes as a name")
+        << "[menu]\n1=@Var\"iant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\"\n[1]\nURL1=" + kServer + "/a.xml\n"
+        << 1 << true << 0 << QStringList{"a.xml"};
+    // Marked for verification: ten empty answers end the walk.
+    QTest::newRow("@Variant as a URL") << oneEntry("PHOENIX", hugeList) << 1 << false << 0 << QStringList();
+    QTest::newRow("@Variant as a verification flag")
+        << "[menu]\n1=PHOENIX\n[1]\nURL1=" + kServer + "/a.xml\nNEEDVERIFY=" + hugeList + '\n'
+        << 1 << true << 0 << QStringList{"a.xml"};
+    QTest::newRow("@Variant of 100,000 nested lists as a name")
+        << "[menu]\n1=" + nestedLists + "\n[1]\nURL1=" + kServer + "/a.xml\n"
+        << 1 << true << 0 << QStringList{"a.xml"};
+
+    // Only the web is fetched: a local file is neither copied into "Data" nor
+    // read, and a FIFO with no writer does not block the start.
+    QTest::newRow("file URL of a private file")
+        << "[menu]\n1=PHOENIX\n[1]\nURL1=" + kSecretFile + "\n" << 1 << true << 0 << QStringList();
+    QTest::newRow("file URL of a private file, verified")
+        << oneEntry("PHOENIX", kSecretFile) << 1 << false << 0 << QStringList();
+#ifdef Q_OS_UNIX
+    QTest::newRow("file URL of a FIFO") << oneEntry("PHOENIX", kFifo) << 1 << false << 0 << QStringList();
+#endif
+
     const QByteArray longText(10000, 'L');
     QTest::newRow("name of 10,000 characters")
         << oneEntry(longText, kServer + "/long-name.xml") << 1 << true << 0 << QStringList{"long-name.xml"};
@@ -145,7 +188,21 @@ void TestHostileCatalogue::hostileConfiguration()
     QFETCH(bool, walkEnds);
     QFETCH(int, notices);
     QFETCH(QStringList, dataFiles);
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString secret = elsewhere.filePath(QStringLiteral("id_rsa"));
+    {
+        QFile file(secret);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("PRIVATE KEY") > 0);
+    }
     config.replace(kServer, server->root().toUtf8());
+    config.replace(kSecretFile, QUrl::fromLocalFile(secret).toEncoded());
+#ifdef Q_OS_UNIX
+    const QString fifo = elsewhere.filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    config.replace(kFifo, QUrl::fromLocalFile(fifo).toEncoded());
+#endif
     {
         QFile file(workDir + QStringLiteral("config.ini"));
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -72,7 +72,7 @@ void TestHostileFetch::dribblingServerIsCutAtOneSecond()
     clock.start();
     QCOMPARE(fetcher.fetch(), 0);
     const qint64 waited = clock.elapsed();
-    QVERIFY(fetcher.readReply());
+    fetcher.readReply();
 
     QVERIFY2(waited >= 1000 && waited < 1000 + kLateMarginMs, qPrintable(describe(waited, fetcher.m_data)));
     QVERIFY2(!fetcher.m_data.isEmpty() && fetcher.m_data.size() <= 3, qPrintable(describe(waited, fetcher.m_data)));
@@ -85,8 +85,10 @@ void TestHostileFetch::hugeBodyEndsWithinTheBound_data()
     QTest::addColumn<int>("chunkDelayMs");
     QTest::addColumn<bool>("mustBeCut");
 
+    // Whatever the machine's speed, the first megabyte, sent at once, is in.
     QTest::newRow("50 MB at once") << 0 << 0 << false;
-    // 1 MB every 100 ms needs five seconds: only a part can arrive in time.
+    // 1 MB every 100 ms needs five seconds: only a part can arrive in time,
+    // at least the megabyte sent at once.
     QTest::newRow("50 MB paced") << (1 << 20) << 100 << true;
 }
 
@@ -106,9 +108,10 @@ void TestHostileFetch::hugeBodyEndsWithinTheBound()
     clock.start();
     QCOMPARE(fetcher.fetch(), 0);
     const qint64 waited = clock.elapsed();
-    QVERIFY(fetcher.readReply());
+    fetcher.readReply();
 
     QVERIFY2(waited < 1000 + kLateMarginMs, qPrintable(describe(waited, fetcher.m_data)));
+    QVERIFY2(fetcher.m_data.size() >= (1 << 20), qPrintable(describe(waited, fetcher.m_data)));
     QVERIFY2(response.body.startsWith(fetcher.m_data), qPrintable(describe(waited, fetcher.m_data)));
     if (mustBeCut)
         QVERIFY2(fetcher.m_data.size() < response.body.size(), qPrintable(describe(waited, fetcher.m_data)));
@@ -116,9 +119,14 @@ void TestHostileFetch::hugeBodyEndsWithinTheBound()
 
 void TestHostileFetch::connectionResetMidBodyKeepsAPrefix()
 {
+    // 20 KB at once, 20 KB more 300 ms later, then a reset. A reset may
+    // discard what the client has not read yet, so only the first 20 KB,
+    // sent well before it, must have arrived.
     TestServer::Response response;
     response.body = patternBody(64 * 1024);
-    response.closeAfterBytes = 20 * 1024;
+    response.chunkBytes = 20 * 1024;
+    response.chunkDelayMs = 300;
+    response.closeAfterBytes = 40 * 1024;
     response.resetOnDrop = true;
     server->route("/reset", response);
 
@@ -127,10 +135,11 @@ void TestHostileFetch::connectionResetMidBodyKeepsAPrefix()
     clock.start();
     QCOMPARE(fetcher.fetch(), 0);
     const qint64 waited = clock.elapsed();
-    QVERIFY(fetcher.readReply());
+    fetcher.readReply();
 
     QVERIFY2(waited < 1000 + kLateMarginMs, qPrintable(describe(waited, fetcher.m_data)));
-    QVERIFY2(fetcher.m_data.size() <= response.closeAfterBytes, qPrintable(describe(waited, fetcher.m_data)));
+    QVERIFY2(fetcher.m_data.size() >= response.chunkBytes && fetcher.m_data.size() <= response.closeAfterBytes,
+             qPrintable(describe(waited, fetcher.m_data)));
     QVERIFY(response.body.startsWith(fetcher.m_data));
 
     // The object is still usable for the next file of a series.

@@ -3,6 +3,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include "net/networkunion.h"
 #include "testserver.h"
 
@@ -19,6 +23,11 @@ private slots:
     void slowAnswerIsCutAtTheBound_data();
     void slowAnswerIsCutAtTheBound();
     void unreachablePortGivesEmptyBody();
+    void onlyWebUrlsAreRequested_data();
+    void onlyWebUrlsAreRequested();
+#ifdef Q_OS_UNIX
+    void fifoIsNotOpened();
+#endif
     void redirectIsNotFollowed();
     void replyTextStopsAtFirstZeroByte_data();
     void replyTextStopsAtFirstZeroByte();
@@ -101,7 +110,7 @@ void TestNetworkUnion::slowAnswerIsCutAtTheBound()
     clock.start();
     QCOMPARE(fetcher.fetch(), 0);
     const qint64 waited = clock.elapsed();
-    QVERIFY(fetcher.readReply());
+    fetcher.readReply();
     QCOMPARE(fetcher.m_data, expected);
     QVERIFY2(waited >= 1000, qPrintable(QStringLiteral("waited only %1 ms").arg(waited)));
     // Generous on the late side for a loaded machine, well short of the rest
@@ -117,9 +126,77 @@ void TestNetworkUnion::unreachablePortGivesEmptyBody()
 
     NetworkUnion fetcher(url);
     QCOMPARE(fetcher.fetch(), 0);
-    QVERIFY(fetcher.readReply());
-    QVERIFY(fetcher.m_data.isEmpty());
+    fetcher.readReply();
+    QCOMPARE(fetcher.m_data, QByteArray());
 }
+
+void TestNetworkUnion::onlyWebUrlsAreRequested_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("requested");
+
+    // "{server}" stands for the test server's host and port, "{file}" for a
+    // readable local file and "{fileUrl}" for its file: URL.
+    QTest::newRow("http") << QStringLiteral("http://{server}/x") << true;
+    QTest::newRow("HTTP in capitals") << QStringLiteral("HTTP://{server}/x") << true;
+    QTest::newRow("local file") << QStringLiteral("{fileUrl}") << false;
+    QTest::newRow("local file, no slashes") << QStringLiteral("file:{file}") << false;
+    QTest::newRow("bare local path") << QStringLiteral("{file}") << false;
+    QTest::newRow("resource") << QStringLiteral("qrc:/new/prefix1/Splash1.png") << false;
+    QTest::newRow("data") << QStringLiteral("data:text/plain,PHOENIX") << false;
+    QTest::newRow("ftp to the server") << QStringLiteral("ftp://{server}/x") << false;
+    QTest::newRow("no scheme") << QStringLiteral("//{server}/x") << false;
+    QTest::newRow("http without a host") << QStringLiteral("http:///x") << false;
+    QTest::newRow("http, path only") << QStringLiteral("http:x") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+// Anything but http or https with a host is an empty answer: nothing is
+// requested, read or opened, and the object stays usable.
+void TestNetworkUnion::onlyWebUrlsAreRequested()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, requested);
+    const QByteArray secret = "id_rsa contents";
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString localFile = dir.filePath(QStringLiteral("id_rsa"));
+    {
+        QFile file(localFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(secret), qint64(secret.size()));
+    }
+    server->setFallback(TestServer::Response{200, "OK", {}, secret});
+    url.replace(QLatin1String("{server}"), QStringLiteral("127.0.0.1:%1").arg(server->port()))
+        .replace(QLatin1String("{fileUrl}"), QUrl::fromLocalFile(localFile).toString())
+        .replace(QLatin1String("{file}"), localFile);
+
+    NetworkUnion fetcher(url);
+    QCOMPARE(fetcher.fetch(), 0);
+    QCOMPARE(fetcher.replyText(), requested ? QString::fromUtf8(secret) : QString());
+    QCOMPARE(fetcher.m_data, requested ? secret : QByteArray());
+    QCOMPARE(server->requests().size(), requested ? 1 : 0);
+
+    fetcher.m_url = server->url("/next");
+    QCOMPARE(fetcher.fetch(), 0);
+    QCOMPARE(fetcher.replyText(), QString::fromUtf8(secret));
+}
+
+#ifdef Q_OS_UNIX
+// A FIFO without a writer would block its reader for good.
+void TestNetworkUnion::fifoIsNotOpened()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    NetworkUnion fetcher(QUrl::fromLocalFile(fifo).toString());
+    QCOMPARE(fetcher.fetch(), 0);
+    fetcher.readReply();
+    QCOMPARE(fetcher.m_data, QByteArray());
+}
+#endif
 
 void TestNetworkUnion::redirectIsNotFollowed()
 {
@@ -143,8 +220,15 @@ void TestNetworkUnion::replyTextStopsAtFirstZeroByte_data()
     QTest::newRow("zero inside") << QByteArray("ab\0cd", 5) << QStringLiteral("ab");
     QTest::newRow("invalid utf-8") << QByteArray("a\xff\xfe" "b") << QStringLiteral("a\uFFFD\uFFFDb");
     QTest::newRow("utf-8") << QByteArray("Nokia \xe5\xbe\xae") << QStringLiteral("Nokia \u5fae");
+    QTest::newRow("byte-order mark alone") << QByteArray("\xef\xbb\xbf") << QString();
+    QTest::newRow("byte-order mark, zero") << QByteArray("\xef\xbb\xbf\0x", 5) << QString();
+    QTest::newRow("byte-order mark, one byte") << QByteArray("\xef\xbb\xbfx") << QStringLiteral("x");
+    QTest::newRow("cut byte-order mark") << QByteArray("\xef\xbb") << QStringLiteral("\uFFFD\uFFFD");
+    QTest::newRow("one byte") << QByteArray("1") << QStringLiteral("1");
 }
 
+// replyHasText tells whether replyText would be empty, without converting
+// the body: both are taken from the same answer, fetched twice.
 void TestNetworkUnion::replyTextStopsAtFirstZeroByte()
 {
     QFETCH(QByteArray, body);
@@ -154,6 +238,10 @@ void TestNetworkUnion::replyTextStopsAtFirstZeroByte()
     NetworkUnion fetcher(server->url("/bytes"));
     QCOMPARE(fetcher.fetch(), 0);
     QCOMPARE(fetcher.replyText(), text);
+    QCOMPARE(fetcher.m_data, body);
+
+    QCOMPARE(fetcher.fetch(), 0);
+    QCOMPARE(fetcher.replyHasText(), !text.isEmpty());
     QCOMPARE(fetcher.m_data, body);
 }
 
@@ -165,6 +253,8 @@ void TestNetworkUnion::sendsExactlyOneUserAgentHeader()
 
     const TestServer::Request request = server->requests().value(0);
     QCOMPARE(request.headerValues("User-Agent"), QList<QByteArray>{"Zelk/2.0"});
+    // No compressed answers: the framework would inflate them without bound.
+    QCOMPARE(request.headerValues("Accept-Encoding"), QList<QByteArray>{"identity"});
     QCOMPARE(request.target, QByteArray("/ua"));
 }
 
@@ -206,9 +296,11 @@ void TestNetworkUnion::secondTakeYieldsOnlyWhatArrivedSince()
     NetworkUnion fetcher(server->url("/twice"));
     QCOMPARE(fetcher.fetch(), 0);
     QCOMPARE(fetcher.replyText(), QStringLiteral("0123456789"));
-    QTRY_VERIFY_WITH_TIMEOUT(server->requests().size() == 1, 1000);
-    QTest::qWait(1500); // the rest of the body arrives meanwhile
-    QCOMPARE(fetcher.replyText(), QStringLiteral("abcdefghij"));
+    // The rest arrives about 200 ms later; each take holds only what came
+    // since the one before, so the takes add up to the rest and no more.
+    const QString rest = QStringLiteral("abcdefghij");
+    QString later;
+    QTRY_COMPARE_WITH_TIMEOUT(later += fetcher.replyText(), rest, 3000);
 }
 
 void TestNetworkUnion::connectionDroppedMidBodyKeepsWhatArrived()
@@ -220,9 +312,8 @@ void TestNetworkUnion::connectionDroppedMidBodyKeepsWhatArrived()
 
     NetworkUnion fetcher(server->url("/cut"));
     QCOMPARE(fetcher.fetch(), 0);
-    QVERIFY(fetcher.readReply());
-    QVERIFY2(fetcher.m_data.size() <= 1000,
-             qPrintable(QStringLiteral("took %1 bytes").arg(fetcher.m_data.size())));
+    fetcher.readReply();
+    QCOMPARE(fetcher.m_data, response.body.left(response.closeAfterBytes));
 }
 
 void TestNetworkUnion::writeToReplacesFileContent()
@@ -240,7 +331,8 @@ void TestNetworkUnion::writeToReplacesFileContent()
 
     NetworkUnion fetcher(server->url("/bin"));
     QCOMPARE(fetcher.fetch(), 0);
-    QVERIFY(fetcher.readReply());
+    fetcher.readReply();
+    QCOMPARE(fetcher.m_data, body);
     QFile file(path);
     fetcher.writeTo(&file);
     QVERIFY(!file.isOpen());

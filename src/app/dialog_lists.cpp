@@ -72,8 +72,12 @@ void Dialog::syncXml(QString label)
 
 void Dialog::on_listWidget_currentRowChanged(int currentRow)
 {
-    if (currentRow < 0)
+    // No model shown (a family without models, or one that did not read):
+    // no versions either, and emptying them drops the link.
+    if (currentRow < 0) {
+        ui->listWidget_2->clear();
         return;
+    }
     currentModelRow = currentRow;
     const QDomNode model = xmlDocument->documentElement().childNodes().at(currentRow);
     ui->listWidget_2->clear();
@@ -83,6 +87,9 @@ void Dialog::on_listWidget_currentRowChanged(int currentRow)
 
 void Dialog::on_listWidget_2_currentRowChanged(int currentRow)
 {
+    // The link is the selected version's own: none without a selected
+    // version or when that version holds none, never one chosen before.
+    currentLink.clear();
     if (currentRow < 0)
         return;
     const QDomNode version = xmlDocument->documentElement()

@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "naming.h"
+#include "plainini.h"
 #include "workdir.h"
 
 QString *catalogueName[kCatalogueSlots] = {};
@@ -69,7 +70,9 @@ bool readCatalogueConfig()
     if (!QFileInfo::exists(path))
         return false;
 
-    QSettings settings(path, QSettings::IniFormat);
+    // Values are read as plain text: QSettings' own INI format would decode
+    // "@Variant(...)" and its kind, which a hostile service can make abort.
+    QSettings settings(path, plainIniFormat());
     // Entries beyond the table's 128 slots are dropped: every walk over the
     // table stops at slot 127, so all slots may hold entries.
     for (int slot = 0; slot < kCatalogueSlots; ++slot) {

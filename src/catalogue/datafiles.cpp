@@ -21,7 +21,7 @@ bool fetchInto(NetworkUnion *fetcher, const QString &url, const QString &path, i
     for (int attempt = 0; attempt < attempts; ++attempt) {
         fetcher->m_url = url;
         fetcher->fetch();
-        if (!fetcher->replyText().isEmpty()) {
+        if (fetcher->replyHasText()) {
             QFile file(path);
             fetcher->writeTo(&file);
             return true;

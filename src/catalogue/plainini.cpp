@@ -1,0 +1,391 @@
+#include "plainini.h"
+
+#include <QIODevice>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTextCodec>
+#include <QVariant>
+
+// The rules below are QSettings' INI rules as Qt 5.15 applies them, step for
+// step, so that a configuration reads the same as it always did; only the
+// decoding of "@" values is left out.
+
+namespace {
+bool isSpace(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+}
+
+bool isSpecial(char ch)
+{
+    return ch == '\n' || ch == '\r' || ch == '"' || ch == ';' || ch == '=' || ch == '\\';
+}
+
+struct Line
+{
+    int start = 0;
+    int length = 0;
+    int equals = -1; // the first '=' outside double quotes, or -1
+};
+
+// One logical line from `pos` on: a line break inside double quotes or after a
+// backslash continues it, a ';' outside quotes ends it, and comment lines and
+// blank lines before it are skipped. False at the end of the text.
+bool nextLine(const QByteArray &text, int &pos, Line &line)
+{
+    const int size = text.size();
+    bool inQuotes = false;
+    line.equals = -1;
+    line.start = pos;
+    while (line.start < size && isSpace(text.at(line.start)))
+        ++line.start;
+
+    int i = line.start;
+    while (i < size) {
+        const char ch = text.at(i++);
+        if (!isSpecial(ch))
+            continue;
+        if (ch == '=') {
+            if (!inQuotes && line.equals == -1)
+                line.equals = i - 1;
+        } else if (ch == '\n' || ch == '\r') {
+            if (i == line.start + 1) {
+                ++line.start;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        } else if (ch == '\\') {
+            if (i < size) {
+                const char escaped = text.at(i++);
+                if (i < size) {
+                    const char next = text.at(i);
+                    if ((escaped == '\n' && next == '\r') || (escaped == '\r' && next == '\n'))
+                        ++i;
+                }
+            }
+        } else if (ch == '"') {
+            inQuotes = !inQuotes;
+        } else if (i == line.start + 1) { // ';' opening a comment line
+            while (i < size && text.at(i) != '\n' && text.at(i) != '\r')
+                ++i;
+            while (i < size && isSpace(text.at(i)))
+                ++i;
+            line.start = i;
+        } else if (!inQuotes) { // ';' ending the line
+            --i;
+            break;
+        }
+    }
+    pos = i;
+    line.length = i - line.start;
+    return line.length > 0;
+}
+
+// A key or section name: a backslash is a '/', "%XX" and "%UXXXX" are the
+// code points they give in hexadecimal, every other byte is Latin-1.
+QString unescapedKey(const QByteArray &text, int from, int to)
+{
+    QString result;
+    int i = from;
+    while (i < to) {
+        const char ch = text.at(i);
+        if (ch == '\\') {
+            result += QLatin1Char('/');
+            ++i;
+            continue;
+        }
+        if (ch != '%' || i == to - 1) {
+            result += QLatin1Char(ch);
+            ++i;
+            continue;
+        }
+        int firstDigit = i + 1;
+        int digits = 2;
+        if (text.at(i + 1) == 'U') {
+            ++firstDigit;
+            digits = 4;
+        }
+        bool ok = false;
+        const int code = firstDigit + digits > to ? 0 : text.mid(firstDigit, digits).toInt(&ok, 16);
+        if (!ok) {
+            result += QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        result += QChar(code);
+        i = firstDigit + digits;
+    }
+    return result;
+}
+
+int hexDigit(char ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    return -1;
+}
+
+bool isOctalDigit(char ch)
+{
+    return ch >= '0' && ch <= '7';
+}
+
+void chopTrailingSpaces(QString &text, int limit)
+{
+    int n = text.size();
+    while (n > limit && (text.at(n - 1) == QLatin1Char(' ') || text.at(n - 1) == QLatin1Char('\t')))
+        --n;
+    text.truncate(n);
+}
+
+// A value between `from` and `to`: double quotes keep spaces and commas,
+// backslash escapes as in C (\x.. hexadecimal and \ooo octal of any length),
+// spaces and tabs trimmed outside quotes, and a comma outside quotes makes a
+// list. A backslash or numeric escape that ends the value leaves trailing
+// spaces in place, as QSettings does.
+class ValueReader
+{
+public:
+    ValueReader(const QByteArray &text, int from, int to, QTextCodec *codec)
+        : m_text(text), m_i(from), m_to(to), m_codec(codec)
+    {
+    }
+
+    QVariant read()
+    {
+        State state = State::SkipSpaces;
+        while (state != State::End) {
+            switch (state) {
+            case State::SkipSpaces:
+                while (m_i < m_to && (m_text.at(m_i) == ' ' || m_text.at(m_i) == '\t'))
+                    ++m_i;
+                state = State::Normal;
+                break;
+            case State::Normal:
+                state = readPlain();
+                break;
+            case State::Numeric:
+                state = readNumericEscape();
+                break;
+            case State::End:
+                break;
+            }
+        }
+        if (!m_isList)
+            return m_current;
+        m_list.append(m_current);
+        return m_list;
+    }
+
+private:
+    enum class State { SkipSpaces, Normal, Numeric, End };
+
+    State readPlain()
+    {
+        int chopLimit = m_current.size();
+        while (m_i < m_to) {
+            const char ch = m_text.at(m_i);
+            if (ch == '\\') {
+                ++m_i;
+                if (m_i >= m_to)
+                    return State::End;
+                const char escaped = m_text.at(m_i++);
+                const char simple = simpleEscape(escaped);
+                if (simple) {
+                    m_current += QLatin1Char(simple);
+                    chopLimit = m_current.size();
+                    continue;
+                }
+                if (escaped == 'x') {
+                    if (m_i >= m_to)
+                        return State::End;
+                    if (hexDigit(m_text.at(m_i)) >= 0) {
+                        m_escapeBase = 16;
+                        m_escapeValue = 0;
+                        return State::Numeric;
+                    }
+                } else if (isOctalDigit(escaped)) {
+                    m_escapeBase = 8;
+                    m_escapeValue = char16_t(escaped - '0');
+                    return State::Numeric;
+                } else if ((escaped == '\n' || escaped == '\r') && m_i < m_to) {
+                    const char next = m_text.at(m_i);
+                    if ((next == '\n' || next == '\r') && next != escaped)
+                        ++m_i;
+                }
+                // Any other escaped character is dropped.
+                chopLimit = m_current.size();
+            } else if (ch == '"') {
+                ++m_i;
+                m_currentQuoted = true;
+                m_inQuotes = !m_inQuotes;
+                if (!m_inQuotes)
+                    return State::SkipSpaces;
+            } else if (ch == ',' && !m_inQuotes) {
+                if (!m_currentQuoted)
+                    chopTrailingSpaces(m_current, chopLimit);
+                m_isList = true;
+                m_list.append(m_current);
+                m_current.clear();
+                m_currentQuoted = false;
+                ++m_i;
+                return State::SkipSpaces;
+            } else {
+                int end = m_i + 1;
+                while (end < m_to && m_text.at(end) != '\\' && m_text.at(end) != '"' && m_text.at(end) != ',')
+                    ++end;
+                const char *run = m_text.constData() + m_i;
+                m_current += m_codec ? m_codec->toUnicode(run, end - m_i) : QString::fromLatin1(run, end - m_i);
+                m_i = end;
+            }
+        }
+        if (!m_currentQuoted)
+            chopTrailingSpaces(m_current, chopLimit);
+        return State::End;
+    }
+
+    // The digits after "\x" or "\<octal digit>", as many as follow; the value
+    // wraps at 16 bits.
+    State readNumericEscape()
+    {
+        while (m_i < m_to) {
+            const char ch = m_text.at(m_i);
+            const int digit = m_escapeBase == 16 ? hexDigit(ch) : (isOctalDigit(ch) ? ch - '0' : -1);
+            if (digit < 0) {
+                m_current += QChar(m_escapeValue);
+                return State::Normal;
+            }
+            m_escapeValue = char16_t(m_escapeValue * m_escapeBase + digit);
+            ++m_i;
+        }
+        m_current += QChar(m_escapeValue);
+        return State::End;
+    }
+
+    static char simpleEscape(char ch)
+    {
+        switch (ch) {
+        case 'a': return '\a';
+        case 'b': return '\b';
+        case 'f': return '\f';
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        case 'v': return '\v';
+        case '"': return '"';
+        case '?': return '?';
+        case '\'': return '\'';
+        case '\\': return '\\';
+        default: return 0;
+        }
+    }
+
+    const QByteArray &m_text;
+    int m_i;
+    const int m_to;
+    QTextCodec *const m_codec;
+    QString m_current;
+    QStringList m_list;
+    bool m_isList = false;
+    bool m_inQuotes = false;
+    bool m_currentQuoted = false;
+    int m_escapeBase = 16;
+    char16_t m_escapeValue = 0;
+};
+
+// The keys and values of one section's lines; lines without '=' are ignored.
+void readSection(const QString &section, const QByteArray &text, QTextCodec *codec, QSettings::SettingsMap &map)
+{
+    int pos = 0;
+    Line line;
+    while (nextLine(text, pos, line)) {
+        if (line.equals == -1)
+            continue;
+        int keyEnd = line.equals;
+        while (keyEnd > line.start && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
+            --keyEnd;
+        const QString key = section + unescapedKey(text, line.start, keyEnd);
+        map.insert(key, ValueReader(text, line.equals + 1, line.start + line.length, codec).read());
+    }
+}
+
+// The key prefix of a section header line: "[General]" in any letter case is
+// the top level, "[%General]" the group "General".
+QString sectionPrefix(const QByteArray &text, const Line &line)
+{
+    const int close = text.indexOf(']', line.start);
+    const int length = close == -1 || close >= line.start + line.length ? line.length - 1 : close - line.start - 1;
+    const QByteArray name = text.mid(line.start + 1, length).trimmed();
+    if (name.compare("general", Qt::CaseInsensitive) == 0)
+        return QString();
+    if (name.compare("%general", Qt::CaseInsensitive) == 0)
+        return QString::fromLatin1(name.mid(1)) + QLatin1Char('/');
+    return unescapedKey(name, 0, name.size()) + QLatin1Char('/');
+}
+
+bool readDevice(QIODevice &device, QSettings::SettingsMap &map)
+{
+    map = readPlainIni(device.readAll());
+    return true;
+}
+
+bool refuseWrite(QIODevice &, const QSettings::SettingsMap &)
+{
+    return false;
+}
+} // namespace
+
+QSettings::SettingsMap readPlainIni(const QByteArray &text)
+{
+    QTextCodec *codec = nullptr;
+    int pos = 0;
+    if (text.startsWith("\xef\xbb\xbf")) {
+        codec = QTextCodec::codecForName("UTF-8");
+        pos = 3;
+    }
+
+    // The lines of each section, gathered under its prefix. Like QSettings,
+    // the first chunk starts at the very first byte, a byte-order mark included.
+    QMap<QString, QByteArray> sections;
+    QString prefix;
+    int chunkStart = 0;
+    Line line;
+    const auto flushChunk = [&](int end) {
+        QByteArray &lines = sections[prefix];
+        if (!lines.isEmpty())
+            lines.append('\n');
+        lines += text.mid(chunkStart, end - chunkStart);
+    };
+    while (nextLine(text, pos, line)) {
+        if (text.at(line.start) != '[')
+            continue;
+        flushChunk(line.start);
+        prefix = sectionPrefix(text, line);
+        chunkStart = pos;
+    }
+    flushChunk(text.size());
+
+    QSettings::SettingsMap map;
+    for (auto section = sections.cbegin(); section != sections.cend(); ++section)
+        readSection(section.key(), section.value(), codec, map);
+    return map;
+}
+
+QSettings::Format plainIniFormat()
+{
+#ifdef Q_OS_WIN
+    // QSettings' INI keys ignore letter case on Windows only.
+    constexpr Qt::CaseSensitivity keyCase = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity keyCase = Qt::CaseSensitive;
+#endif
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("ini"), readDevice, refuseWrite, keyCase);
+    return format;
+}

@@ -1,0 +1,214 @@
+// The configuration reader against QSettings' own INI format: the same keys
+// and values wherever QSettings reads plain text, and plain text where
+// QSettings would decode a typed "@" value.
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "catalogue/plainini.h"
+
+namespace {
+// A literal with its zero bytes.
+template<int N>
+QByteArray raw(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+// Every byte as one character, zero bytes included.
+template<int N>
+QString latin1(const char (&text)[N])
+{
+    return QString::fromLatin1(text, N - 1);
+}
+
+// Every key and value QSettings hands out for the file, in one text per key.
+QStringList readBack(QSettings &settings)
+{
+    QStringList lines;
+    const QStringList keys = settings.allKeys();
+    for (const QString &key : keys) {
+        const QVariant value = settings.value(key);
+        const QString shown = value.userType() == QMetaType::QStringList
+                                  ? QStringLiteral("list[") + value.toStringList().join(QLatin1Char('|')) + QLatin1Char(']')
+                                  : QStringLiteral("text[") + value.toString() + QLatin1Char(']');
+        lines.append(key + QLatin1Char('=') + shown);
+    }
+    lines.sort();
+    return lines;
+}
+} // namespace
+
+class TestPlainIni : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void readsAsQSettings_data();
+    void readsAsQSettings();
+    void typedValuesStayText_data();
+    void typedValuesStayText();
+    void cannotBeWritten();
+
+private:
+    QString writeFile(const QByteArray &text);
+
+    QTemporaryDir *temp = nullptr;
+    int files = 0;
+};
+
+void TestPlainIni::init()
+{
+    temp = new QTemporaryDir;
+    QVERIFY(temp->isValid());
+}
+
+void TestPlainIni::cleanup()
+{
+    delete temp;
+    temp = nullptr;
+}
+
+// A file of its own for every read: QSettings caches each path it has read.
+QString TestPlainIni::writeFile(const QByteArray &text)
+{
+    const QString path = temp->filePath(QStringLiteral("%1.ini").arg(++files));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return QString();
+    return path;
+}
+
+void TestPlainIni::readsAsQSettings_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("sections and the top level")
+        << QByteArray("top=1\n[menu]\n1=Lumia Series\n[2]\nURL1=http://h/a.xml\n")
+        << QStringList{"2/URL1=text[http://h/a.xml]", "menu/1=text[Lumia Series]", "top=text[1]"};
+    QTest::newRow("General and %General")
+        << QByteArray("[General]\na=1\n[%General]\nb=2\n[general]\nc=3\n")
+        << QStringList{"General/b=text[2]", "a=text[1]", "c=text[3]"};
+    QTest::newRow("comments")
+        << QByteArray("; whole line\n[menu] ; after the header\n1=Lumia ; after a value\n2=\"a;b\"\n")
+        << QStringList{"menu/1=text[Lumia]", "menu/2=text[a;b]"};
+    QTest::newRow("quotes keep spaces, commas and equals signs")
+        << QByteArray("[m]\n1=\"  Lumia, Series  \"\n2=a\"b c\"d\n3=\"x=y\"\n")
+        << QStringList{"m/1=text[  Lumia, Series  ]", "m/2=text[ab cd]", "m/3=text[x=y]"};
+    QTest::newRow("comma lists")
+        << QByteArray("[m]\n1=Lumia, Series\n2=a,\n3=\"a\" , b ,\"c\"\n")
+        << QStringList{"m/1=list[Lumia|Series]", "m/2=list[a|]", "m/3=list[a|b|c]"};
+    QTest::newRow("escapes")
+        << QByteArray("[m]\n1=a\\tb\\nc\\\\d\\\"e\n2=\\x41\\x4a\\x4Bz\n3=\\101\\60x\n4=\\q\\?\\'\n5=\\x\n")
+        << QStringList{"m/1=text[a\tb\nc\\d\"e]", "m/2=text[AJKz]", "m/3=text[A0x]", "m/4=text[?']",
+                       "m/5=text[]"};
+    QTest::newRow("numeric escapes of any length wrap at 16 bits")
+        << QByteArray("[m]\n1=\\x10041\n2=\\0000000101\n")
+        << QStringList{"m/1=text[A]", "m/2=text[A]"};
+    QTest::newRow("trailing spaces: trimmed, kept in quotes and after an escape")
+        << QByteArray("[m]\n1=  a b  \t\n2=\"a \"  \n3=a\\t  \n4=a  \\\n")
+        << QStringList{"m/1=text[a b]", "m/2=text[a ]", "m/3=text[a\t]", "m/4=text[a  ]"};
+    QTest::newRow("line continued by a backslash or inside quotes")
+        << QByteArray("[m]\n1=a\\\nb\n2=\"c\nd\"\n3=e\\\r\nf\n")
+        << QStringList{"m/1=text[ab]", "m/2=text[c\nd]", "m/3=text[ef]"};
+    QTest::newRow("percent-encoded keys, backslashes in keys and section names")
+        << QByteArray("[a%2Fb]\n%41%U00e9=1\nx\\y=2\n%4=3\n%zz=4\n[c\\d]\n1=5\n")
+        << QStringList{"a/b/A\u00e9=text[1]", "a/b/%4=text[3]", "a/b/%zz=text[4]", "a/b/x/y=text[2]",
+                       "c/d/1=text[5]"};
+    QTest::newRow("later key wins, repeated sections join")
+        << QByteArray("[m]\n1=a\n[n]\n1=b\n[m]\n1=c\n2=d\n")
+        << QStringList{"m/1=text[c]", "m/2=text[d]", "n/1=text[b]"};
+    QTest::newRow("CR, CRLF and lines without '='")
+        << QByteArray("[m]\r\n1=a\r\nno equals sign\r2=b\r\r\n")
+        << QStringList{"m/1=text[a]", "m/2=text[b]"};
+    QTest::newRow("header without ']' and text after it")
+        << QByteArray("[m\n1=a\n[n] junk\n1=b\n")
+        << QStringList{"m/1=text[a]", "n/1=text[b]"};
+    QTest::newRow("Latin-1 without a byte-order mark")
+        << QByteArray("[m]\n1=Caf\xc3\xa9 \xe9\n")
+        << QStringList{QStringLiteral("m/1=text[Caf\u00c3\u00a9 \u00e9]")};
+    QTest::newRow("UTF-8 after a byte-order mark")
+        << QByteArray("\xef\xbb\xbf[m]\n1=Caf\xc3\xa9 \xe9\n")
+        << QStringList{QStringLiteral("m/1=text[Caf\u00e9 \ufffd]")};
+    QTest::newRow("zero bytes")
+        << raw("[m]\n1=a\0b\n2=\\0c\n")
+        << QStringList{latin1("m/1=text[a\0b]"), latin1("m/2=text[\0c]")};
+    QTest::newRow("empty text") << QByteArray() << QStringList();
+    QTest::newRow("not an INI text")
+        << QByteArray("\x01\x02]]] garbage\n[[[\nx=\"\"\" ; y\nz\n")
+        << QStringList{"[[/x=text[ ; y\nz\n]"};
+}
+
+void TestPlainIni::readsAsQSettings()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, expected);
+    expected.sort();
+
+    QSettings ours(writeFile(text), plainIniFormat());
+    QCOMPARE(readBack(ours), expected);
+    QSettings framework(writeFile(text), QSettings::IniFormat);
+    QCOMPARE(readBack(framework), expected);
+}
+
+void TestPlainIni::typedValuesStayText_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("expected");
+
+    // Each of these made QSettings' INI format abort (bad_alloc) or decode
+    // something other than the text.
+    QTest::newRow("@Variant of a list of 2^31 - 1 entries")
+        << QByteArray("\"@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\"")
+        << latin1("@Variant(\0\0\0\t\x7f\xff\xff\xff)");
+    QTest::newRow("@Variant assembled by quotes")
+        << QByteArray("@Var\"iant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\"")
+        << latin1("@Variant(\0\0\0\t\x7f\xff\xff\xff)");
+    QTest::newRow("@Variant assembled by escapes")
+        << QByteArray("\\x40Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)")
+        << latin1("@Variant(\0\0\0\t\x7f\xff\xff\xff)");
+    QTest::newRow("@ByteArray") << QByteArray("@ByteArray(PHOENIX)") << QStringLiteral("@ByteArray(PHOENIX)");
+    QTest::newRow("@String") << QByteArray("@String(BB5)") << QStringLiteral("@String(BB5)");
+    QTest::newRow("@Invalid") << QByteArray("@Invalid()") << QStringLiteral("@Invalid()");
+    QTest::newRow("@Rect") << QByteArray("@Rect(1 2 3 4)") << QStringLiteral("@Rect(1 2 3 4)");
+    QTest::newRow("@DateTime") << QByteArray("@DateTime(x)") << QStringLiteral("@DateTime(x)");
+    QTest::newRow("@@ stays two") << QByteArray("@@PHOENIX") << QStringLiteral("@@PHOENIX");
+}
+
+void TestPlainIni::typedValuesStayText()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, expected);
+
+    QSettings settings(writeFile("[menu]\n1=" + value + "\n2=" + value + ", " + value + '\n'), plainIniFormat());
+    const QVariant single = settings.value(QStringLiteral("menu/1"));
+    QCOMPARE(single.userType(), int(QMetaType::QString));
+    QCOMPARE(single.toString(), expected);
+    const QVariant list = settings.value(QStringLiteral("menu/2"));
+    QCOMPARE(list.userType(), int(QMetaType::QStringList));
+    QCOMPARE(list.toStringList(), QStringList({expected, expected}));
+}
+
+// Nothing is ever written back to the configuration file.
+void TestPlainIni::cannotBeWritten()
+{
+    const QByteArray text("[menu]\n1=PHOENIX\n");
+    const QString path = writeFile(text);
+    {
+        QSettings settings(path, plainIniFormat());
+        settings.setValue(QStringLiteral("menu/2"), QStringLiteral("BB5"));
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::AccessError);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), text);
+}
+
+QTEST_GUILESS_MAIN(TestPlainIni)
+#include "tst_plainini.moc"
