@@ -57,7 +57,7 @@ void Dialog::syncXml(QString label)
         return;
     }
 
-    if (!isAcceptableXml(xmlFile) || !xmlDocument->setContent(xmlFile, false)) {
+    if (readGuardedXml(xmlFile, xmlDocument) != XmlVerdict::Read) {
         xmlFile->close();
         showInvalidXml();
         ui->listWidget->clear();
