@@ -96,7 +96,7 @@ void TestHostileCatalogue::init()
     QVERIFY(QDir().mkpath(tempRoot));
     workName = QStringLiteral("zelk00001.tmp");
     workDir = composeWorkDir(tempRoot, workName);
-    prepareWorkDirs();
+    QVERIFY(prepareWorkDirs());
 }
 
 void TestHostileCatalogue::cleanup()
