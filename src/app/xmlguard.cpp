@@ -22,7 +22,10 @@ QT_WARNING_DISABLE_DEPRECATED
 namespace {
 // The reader's input, counting the characters it hands out and where the
 // last '<' was: a start tag holds no other '<', so the last one seen when
-// the tag is reported is where the tag began.
+// the tag is reported is where the tag began. It hands out the text exactly
+// as QXmlInputSource::next() does, from the same decoded chunks, but keeps
+// its own place in them so that each character costs one call, as without
+// the count.
 class CountingInput final : public QXmlInputSource
 {
 public:
@@ -31,10 +34,42 @@ public:
     {
     }
 
+    using QXmlInputSource::setData;
+    // Every chunk the base class reads and decodes arrives here.
+    void setData(const QString &text) override
+    {
+        QXmlInputSource::setData(text);
+        m_text = text;
+        m_position = 0;
+        m_nextReturnedEndOfData = false;
+    }
+
+    void reset() override
+    {
+        QXmlInputSource::reset();
+        m_position = 0;
+        m_nextReturnedEndOfData = false;
+    }
+
     QChar next() override
     {
-        const QChar c = QXmlInputSource::next();
+        if (m_position >= m_text.size()) {
+            if (m_nextReturnedEndOfData) {
+                m_nextReturnedEndOfData = false;
+                fetchData();
+                if (m_position >= m_text.size())
+                    return QChar(EndOfDocument);
+                return next();
+            }
+            m_nextReturnedEndOfData = true;
+            return QChar(EndOfData);
+        }
+        // As in the base class: a character that reads as the end-of-data
+        // mark ends the document.
+        const QChar c = m_text.constData()[m_position++];
         ++m_handedOut;
+        if (c.unicode() == EndOfData)
+            return QChar(EndOfDocument);
         if (c == QLatin1Char('<'))
             m_lastTagOpen = m_handedOut;
         return c;
@@ -44,6 +79,10 @@ public:
     qint64 lastTagOpen() const { return m_lastTagOpen; }
 
 private:
+    QString m_text;
+    int m_position = 0;
+    // The first call reads the first chunk.
+    bool m_nextReturnedEndOfData = true;
     qint64 m_handedOut = 0;
     qint64 m_lastTagOpen = 0;
 };
