@@ -36,9 +36,7 @@ private slots:
     void prepareCreatesBothFolders();
     void prepareNeverTakesOverAName_data();
     void prepareNeverTakesOverAName();
-#ifdef Q_OS_UNIX
     void prepareMakesItPrivate();
-#endif
     void prepareTurnsBackslashesInTempRoot();
     void prepareNeverCreatesTheTemporaryFolder();
     void processesStartedTogetherGetDifferentNames();
@@ -169,9 +167,11 @@ void TestWorkDir::prepareNeverTakesOverAName_data()
     QTest::newRow("dangling link") << "dangling link";
 }
 
-#ifdef Q_OS_UNIX
 void TestWorkDir::prepareMakesItPrivate()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("no POSIX modes: the user's own temporary folder keeps others out");
+#endif
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     tempRoot = temp.path();
@@ -183,7 +183,6 @@ void TestWorkDir::prepareMakesItPrivate()
         | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(int(QFileInfo(workDir).permissions() & others), 0);
 }
-#endif
 
 void TestWorkDir::prepareTurnsBackslashesInTempRoot()
 {
