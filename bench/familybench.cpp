@@ -166,7 +166,7 @@ BenchRow benchFamily(const BenchSite &site, bool large, int runs)
     row.toolMs = median(tool.ms);
     row.ratioToBare = pairedRatio(ours.ms, bare.ms);
     row.ratioToTool = pairedRatio(ours.ms, tool.ms);
-    row.target = 1.5;
+    row.target = 1.3;
     row.memory = QStringLiteral("%1 / %2 / %3 MB")
                      .arg(ours.peakMb, 0, 'f', 0)
                      .arg(bare.peakMb, 0, 'f', 0)

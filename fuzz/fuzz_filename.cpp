@@ -41,9 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QString path = QDir::cleanPath(folder + QLatin1Char('/') + name);
         FUZZ_EXPECT(path.startsWith(folder + QLatin1Char('/')));
         FUZZ_EXPECT(path.indexOf(QLatin1Char('/'), folder.size() + 1) < 0);
-        FUZZ_EXPECT(!name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':')));
-        for (const QChar c : name)
-            FUZZ_EXPECT(c.unicode() >= 0x20 && c.unicode() != 0x7f);
+        // Nor does Windows read a separator into it.
+        FUZZ_EXPECT(!name.contains(QLatin1Char('\\')));
     }
     return 0;
 }

@@ -1,6 +1,8 @@
-// The family-file screen on any bytes, then, for what it lets through, the
-// DOM reader and the walk of the three levels that the lists make. What
-// passes may not nest deeper than the screen allows nor grow by expansion.
+// The family-file screen on any bytes, held against the document reader on
+// the same bytes. What the screen reads is exactly what the reader makes of
+// them, no deeper than the screen allows and with no more text than the
+// input has bytes (an expanded entity makes it grow); what the reader turns
+// down stays turned down; and a refusal has its cause in the bytes.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -15,26 +17,6 @@
 #include "fuzzcheck.h"
 
 namespace {
-QString valueOf(const QDomNode &node)
-{
-    return node.toElement().attribute(QStringLiteral("value"), QString());
-}
-
-// The lists' walk: models, the versions of each, the link holders of each.
-qint64 walkThreeLevels(const QDomDocument &document)
-{
-    qint64 text = 0;
-    for (QDomNode model = document.documentElement().firstChild(); !model.isNull(); model = model.nextSibling()) {
-        text += valueOf(model).size();
-        for (QDomNode version = model.firstChild(); !version.isNull(); version = version.nextSibling()) {
-            text += valueOf(version).size();
-            for (QDomNode link = version.firstChild(); !link.isNull(); link = link.nextSibling())
-                text += valueOf(link).size();
-        }
-    }
-    return text;
-}
-
 // Deepest element nesting and all text the document holds, without
 // recursion: the walk must not be what overflows the stack.
 void measure(const QDomDocument &document, int *depth, qint64 *text)
@@ -67,6 +49,16 @@ void measure(const QDomDocument &document, int *depth, qint64 *text)
             node = node.nextSibling();
     }
 }
+
+// An entity declaration (in any encoding whose ASCII characters are single
+// bytes padded with zero bytes: UTF-8, UTF-16, UTF-32) or more start tags
+// than the depth bound.
+bool canBeRefused(const QByteArray &bytes)
+{
+    QByteArray unpadded = bytes;
+    unpadded.replace('\0', QByteArray());
+    return unpadded.contains("ENTITY") || bytes.count('<') > kMaxXmlDepth;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -74,19 +66,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     QBuffer file(&bytes);
     file.open(QIODevice::ReadOnly);
-    const bool acceptable = isAcceptableXml(&file);
-    FUZZ_EXPECT(file.pos() == 0);
-    if (!acceptable)
+    QDomDocument guarded;
+    const XmlVerdict verdict = readGuardedXml(&file, &guarded);
+    if (verdict == XmlVerdict::Refused) {
+        FUZZ_EXPECT(canBeRefused(bytes));
         return 0;
+    }
 
-    QDomDocument document;
-    if (!document.setContent(&file, false))
+    // Not refused: the reader met no entity declaration and no element too
+    // deep before it ended, so the plain reader is safe on the same bytes.
+    QBuffer again(&bytes);
+    again.open(QIODevice::ReadOnly);
+    QDomDocument plain;
+    const bool plainRead = plain.setContent(&again, false);
+    FUZZ_EXPECT(plainRead == (verdict == XmlVerdict::Read));
+    if (!plainRead)
         return 0;
+    FUZZ_EXPECT(guarded.toString() == plain.toString());
     int depth = 0;
     qint64 text = 0;
-    measure(document, &depth, &text);
+    measure(guarded, &depth, &text);
     FUZZ_EXPECT(depth <= kMaxXmlDepth);
     FUZZ_EXPECT(text <= qint64(size));
-    FUZZ_EXPECT(walkThreeLevels(document) <= text);
     return 0;
 }

@@ -38,7 +38,19 @@ seeds() { # seeds <length>
         if ((n < 300)); then
             put "depth-$((n + 1))" '%s%s' "$(repeat '<a>' $((n + 1)))" "$(repeat '</a>' $((n + 1)))"
             put "entity-$n" '<!DOCTYPE f [<!ENTITY e "%s">]><f><m value="&e;&amp;&#x41;"/></f>' "$(repeat e "$n")"
-        fi ;;
+            # An entity referenced again and again, in a value and in text,
+            # directly and through a parameter entity: expanded, each outgrows
+            # its input.
+            put "references-$n" '<!DOCTYPE f [<!ENTITY e "%s">]><f><m value="%s"/>%s</f>' \
+                "$(repeat e 16)" "$(repeat '&e;' "$n")" "$(repeat '&e;' "$n")"
+            put "parameter-$n" '<!DOCTYPE f [<!ENTITY %% p "<!ENTITY e \x27%s\x27>"> %%p;]><f>%s</f>' \
+                "$(repeat e 16)" "$(repeat '&e;' "$n")"
+        fi
+        # Oddities the document reader takes, before nesting and an entity
+        # that it must not be handed.
+        put "latin1-$n" '<f><m value="caf\xe9"/>%s</f>' "$(repeat '<a/>' $((n / 8)))"
+        put "oddities-$n" '<?xml version="1.1" encoding="no-such"?><!DOCTYPE f [<!ENTITY e "\xe9%s">]><f a="1" a="2">&nbsp;\x01&e;%s</f>' \
+            "$(repeat e "$n")" "$(repeat '<a>' $((n / 4)))" ;;
     fuzz_openurl)
         put "link-$n" 'https://example.com/%s' "$(repeat p $((n - 20)))"
         # Near misses: another scheme, a control character, an empty host,

@@ -35,11 +35,13 @@ for target in "${targets[@]}"; do
     artifacts="$build/artifacts/$target"
     mkdir -p "$corpus" "$artifacts"
     bash fuzz/seeds.sh "$target" "$corpus"
+    dictionary=()
+    [[ -f "fuzz/$target.dict" ]] && dictionary=(-dict="fuzz/$target.dict")
     echo "== $target: ${seconds} s"
     if ! QT_QPA_PLATFORM=offscreen \
         LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-            -print_final_stats=1 ${options[$target]:-} -artifact_prefix="$artifacts/" "$corpus" >"$build/$target.log" 2>&1; then
+            -print_final_stats=1 ${options[$target]:-} "${dictionary[@]}" -artifact_prefix="$artifacts/" "$corpus" >"$build/$target.log" 2>&1; then
         tail -n 40 "$build/$target.log"
         failed+=("$target")
     else

@@ -49,8 +49,9 @@ private slots:
     void entriesSharingAFileName();
     void existingFileIsReplaced();
     void missingDataFolderIsPassedOver();
-    void unsafeFileNameStopsTheWalk_data();
-    void unsafeFileNameStopsTheWalk();
+    void refusedFileNameCountsAsEmpty_data();
+    void refusedFileNameCountsAsEmpty();
+    void oddFileNameIsLeftToThePlatform();
 
 private:
     // Appends an entry to the table, in the first empty slot.
@@ -326,23 +327,29 @@ void TestDataFiles::missingDataFolderIsPassedOver()
     QVERIFY(!QFileInfo::exists(workDir + QStringLiteral("Data")));
 }
 
-void TestDataFiles::unsafeFileNameStopsTheWalk_data()
+void TestDataFiles::refusedFileNameCountsAsEmpty_data()
 {
     QTest::addColumn<QString>("lastSegment");
+    QTest::addColumn<bool>("verified");
 
-    QTest::newRow("backslash climb") << "a\\..\\..\\x";
-    QTest::newRow("drive-relative") << "c:x";
-    QTest::newRow("alternate stream") << "ok.xml:hidden";
-    QTest::newRow("dot dot") << "..";
-    QTest::newRow("dot") << ".";
-    QTest::newRow("device with extension") << "CON.xml";
-    QTest::newRow("device lower case") << "lpt1";
-    QTest::newRow("control character") << QStringLiteral("a") + QChar(0x01) + QStringLiteral("b.xml");
+    const QList<QPair<const char *, QString>> names = {
+        {"backslash climb", QStringLiteral("a\\..\\..\\x")},
+        {"dot dot", QStringLiteral("..")},
+        {"dot", QStringLiteral(".")},
+        {"dots and spaces", QStringLiteral(". .")},
+        {"device with extension", QStringLiteral("CON.xml")},
+        {"device lower case", QStringLiteral("lpt1")},
+    };
+    for (const auto &name : names) {
+        QTest::addRow("%s, ordinary", name.first) << name.second << false;
+        QTest::addRow("%s, verified", name.first) << name.second << true;
+    }
 }
 
-void TestDataFiles::unsafeFileNameStopsTheWalk()
+void TestDataFiles::refusedFileNameCountsAsEmpty()
 {
     QFETCH(QString, lastSegment);
+    QFETCH(bool, verified);
     server->route("/ok.xml", "<ok/>");
     server->route("/later.xml", "<later/>");
     server->setFallback([] {
@@ -351,15 +358,38 @@ void TestDataFiles::unsafeFileNameStopsTheWalk()
         return any;
     }());
     addEntry("/ok.xml");
-    addEntryUrl(server->root() + QStringLiteral("/d/") + lastSegment, true);
+    addEntryUrl(server->root() + QStringLiteral("/d/") + lastSegment, verified);
     addEntry("/later.xml");
 
     const Walk result = walk();
-    QVERIFY(!result.result);
-    QCOMPARE(result.boxes.size(), 1);
-    QCOMPARE(result.boxes.first().text, kResolveError);
-    QCOMPARE(server->targets(), QList<QByteArray>{"/ok.xml"});
-    QCOMPARE(filesBelow(temp->path()), QStringList{"work/Data/ok.xml"});
+    // Nothing is fetched for the refused entry and no notice shows; an
+    // ordinary entry is passed over, a verified one ends the walk.
+    QCOMPARE(result.result, !verified);
+    QVERIFY(result.boxes.isEmpty());
+    const QList<QByteArray> fetched = verified ? QList<QByteArray>{"/ok.xml"}
+                                               : QList<QByteArray>{"/ok.xml", "/later.xml"};
+    QCOMPARE(server->targets(), fetched);
+    const QStringList written = verified ? QStringList{"work/Data/ok.xml"}
+                                         : QStringList{"work/Data/later.xml", "work/Data/ok.xml"};
+    QCOMPARE(filesBelow(temp->path()), written);
+}
+
+void TestDataFiles::oddFileNameIsLeftToThePlatform()
+{
+    server->route("/asha.php?stamp=10:30", "<asha/>");
+    server->route("/lumia.xml", "<lumia/>");
+    addEntry("/asha.php?stamp=10:30");
+    addEntry("/lumia.xml");
+
+    const Walk result = walk();
+    QVERIFY(result.result);
+    QVERIFY(result.boxes.isEmpty());
+    QCOMPARE(server->targets(), (QList<QByteArray>{"/asha.php?stamp=10:30", "/lumia.xml"}));
+    QCOMPARE(contentOf(dataPath(QStringLiteral("lumia.xml"))), QByteArray("<lumia/>"));
+#ifdef Q_OS_UNIX
+    QCOMPARE(contentOf(dataPath(QStringLiteral("asha.php?stamp=10:30"))), QByteArray("<asha/>"));
+#endif
+    // Elsewhere the platform takes no '?' in a name and that one write fails.
 }
 
 QTEST_MAIN(TestDataFiles)

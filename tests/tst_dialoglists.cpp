@@ -66,6 +66,8 @@ private slots:
     void unreadableDocumentEmptiesBothLists();
     void missingFileIsNamedAndTheWindowGoesOn();
     void unknownLabelGivesTheReadErrorWithoutAName();
+    void refusedFileNameOpensNothing_data();
+    void refusedFileNameOpensNothing();
     void nothingHappensBeforeTheDownloadPhaseEnds();
 
 private:
@@ -413,6 +415,50 @@ void TestDialogLists::unknownLabelGivesTheReadErrorWithoutAName()
     });
     QCOMPARE(box.text, QStringLiteral("An error occurred while reading \n - No such file or directory. \nApplication exit."));
     QCOMPARE(models()->count(), 7);
+}
+
+void TestDialogLists::refusedFileNameOpensNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    // On Windows the first would be the catalogue beside "Data".
+    QTest::newRow("backslashes") << QStringLiteral("..\\config.ini");
+    QTest::newRow("device name") << QStringLiteral("CON.xml");
+    QTest::newRow("dots only") << QStringLiteral("..");
+}
+
+void TestDialogLists::refusedFileNameOpensNothing()
+{
+    QFETCH(QString, name);
+    server->route("/data/lumia.xml", lumia);
+    // The configuration's own escape doubles each backslash.
+    const QString escaped = QString(name).replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    QList<CatalogueEntry> entries;
+    for (const Family &family : kFamilies) {
+        const QString file = family.button == QByteArrayLiteral("pushButton_10") ? escaped
+                                                                                 : QString::fromLatin1(family.file);
+        entries.append({QString::fromLatin1(family.name), server->root() + QStringLiteral("/data/") + file});
+    }
+    server->route("/zelk/config.php", catalogueConfig(entries));
+    QVERIFY(run->build());
+    QVERIFY(run->boxes.isEmpty());
+#ifdef Q_OS_UNIX
+    // Where the platform allows such a name, a readable family file bears it.
+    if (name != QLatin1String("..")) {
+        QFile planted(run->dataFile(name));
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write(kAsha);
+    }
+#endif
+    click("push_lumia");
+    versions()->setCurrentRow(1);
+
+    QList<SeenBox> boxes;
+    click("pushButton_10", &boxes);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text, QStringLiteral("An error occurred while reading \n") + run->dataFile(name)
+                                     + QStringLiteral(" - No such file or directory. \nApplication exit."));
+    QCOMPARE(models()->count(), 7);
+    QCOMPARE(copyLink(run->dialog), QStringLiteral("http://example.com/rm1045/second.zip"));
 }
 
 void TestDialogLists::nothingHappensBeforeTheDownloadPhaseEnds()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,8 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/datafiles.h"
+#include "catalogue/naming.h"
+#include "catalogue/safefilename.h"
 #include "catalogue/workdir.h"
 #include "catalogue_reset.h"
 #include "modalbox.h"
@@ -101,7 +104,7 @@ void TestHostileCatalogue::init()
     QVERIFY(QDir().mkpath(tempRoot));
     workName = QStringLiteral("zelk00001.tmp");
     workDir = composeWorkDir(tempRoot, workName);
-    prepareWorkDirs();
+    QVERIFY(prepareWorkDirs());
 }
 
 void TestHostileCatalogue::cleanup()
@@ -179,6 +182,12 @@ void TestHostileCatalogue::hostileConfiguration_data()
         << oneEntry("Lumia Series", kServer + '/' + longText) << 1 << false << 1 << QStringList();
     QTest::newRow("URL of 10,000 characters before a short name")
         << oneEntry("Lumia Series", kServer + '/' + longText + "/short.xml") << 1 << false << 1 << QStringList();
+    // Names that would leave "Data" are never fetched: the entry, marked for
+    // verification, ends the walk as if it had stayed empty, without a notice.
+    QTest::newRow("URL ending in a parent folder")
+        << oneEntry("Lumia Series", kServer + "/..") << 1 << false << 0 << QStringList();
+    QTest::newRow("URL ending in backslashes that climb")
+        << oneEntry("Lumia Series", kServer + "/..\\\\..\\\\escape.xml") << 1 << false << 0 << QStringList();
 }
 
 void TestHostileCatalogue::hostileConfiguration()
@@ -211,8 +220,14 @@ void TestHostileCatalogue::hostileConfiguration()
 
     QVERIFY(readCatalogueConfig());
     QCOMPARE(tableSize(), entries);
-    for (int slot = 0; slot < entries; ++slot)
-        QVERIFY(catalogueLocalPath[slot]->startsWith(workDir + QStringLiteral("Data/")));
+    // Every name the walk may write resolves to a file right inside "Data".
+    const QString dataFolder = QDir::cleanPath(workDir + QStringLiteral("Data"));
+    for (int slot = 0; slot < entries; ++slot) {
+        if (!isSafeDataFileName(fileNameFromUrl(*catalogueUrl[slot])))
+            continue;
+        const QFileInfo local(QDir::cleanPath(*catalogueLocalPath[slot]));
+        QCOMPARE(local.path(), dataFolder);
+    }
 
     NetworkUnion fetcher{QString()};
     bool ended = false;

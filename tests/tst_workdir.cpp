@@ -34,7 +34,9 @@ private slots:
     void tempRootFromEnvironment_data();
     void tempRootFromEnvironment();
     void prepareCreatesBothFolders();
-    void prepareKeepsWhatIsThere();
+    void prepareNeverTakesOverAName_data();
+    void prepareNeverTakesOverAName();
+    void prepareMakesItPrivate();
     void prepareTurnsBackslashesInTempRoot();
     void prepareNeverCreatesTheTemporaryFolder();
     void processesStartedTogetherGetDifferentNames();
@@ -105,28 +107,81 @@ void TestWorkDir::prepareCreatesBothFolders()
     workName = QStringLiteral("zelk12345.tmp");
     workDir = ::composeWorkDir(tempRoot, workName);
 
-    prepareWorkDirs();
+    QVERIFY(prepareWorkDirs());
+    QCOMPARE(workDir, temp.path() + QStringLiteral("/zelk12345.tmp/"));
     QVERIFY(QFileInfo(workDir).isDir());
     QVERIFY(QFileInfo(workDir + QStringLiteral("Data")).isDir());
 }
 
-void TestWorkDir::prepareKeepsWhatIsThere()
+void TestWorkDir::prepareNeverTakesOverAName()
 {
-    // A folder left by an earlier run of the same name is used as it is.
+    // Whatever already bears the drawn name - a folder left by an earlier
+    // run, a file, a link, even a dangling one - is left as it is and
+    // another name is drawn.
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     tempRoot = temp.path();
-    workName = QStringLiteral("zelk00001.tmp");
+    const QString taken = QStringLiteral("zelk00001.tmp");
+    const QString path = temp.filePath(taken);
+    QFETCH(QString, kind);
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/Data")));
+        writeFile(path + QStringLiteral("/config.ini"), "old");
+    } else if (kind == QLatin1String("file")) {
+        writeFile(path, "old");
+    } else {
+#ifdef Q_OS_UNIX
+        QVERIFY(QFile::link(temp.filePath(kind == QLatin1String("link") ? QStringLiteral(".") : QStringLiteral("gone")),
+                            path));
+#else
+        QSKIP("needs symbolic links");
+#endif
+    }
+    const QStringList before = QDir(tempRoot).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    workName = taken;
     workDir = ::composeWorkDir(tempRoot, workName);
-    QVERIFY(QDir().mkpath(workDir + QStringLiteral("Data")));
-    writeFile(workDir + QStringLiteral("config.ini"), "old");
-    writeFile(workDir + QStringLiteral("Data/lumia.xml"), "<old/>");
 
-    prepareWorkDirs();
-    QFile config(workDir + QStringLiteral("config.ini"));
-    QVERIFY(config.open(QIODevice::ReadOnly));
-    QCOMPARE(config.readAll(), QByteArray("old"));
-    QVERIFY(QFile::exists(workDir + QStringLiteral("Data/lumia.xml")));
+    QVERIFY(prepareWorkDirs());
+    QVERIFY(workName != taken);
+    QVERIFY2(workName.startsWith(QStringLiteral("zelk")) && workName.endsWith(QStringLiteral(".tmp"))
+                 && workName.size() == 13,
+             qPrintable(workName));
+    QCOMPARE(workDir, ::composeWorkDir(tempRoot, workName));
+    QVERIFY(QFileInfo(workDir + QStringLiteral("Data")).isDir());
+    QVERIFY(ownsWorkDir());
+    QStringList expected = before;
+    expected.append(workName);
+    expected.sort();
+    QCOMPARE(QDir(tempRoot).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), expected);
+    if (kind == QLatin1String("folder"))
+        QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase),
+                 (QStringList{"config.ini", "Data"}));
+}
+
+void TestWorkDir::prepareNeverTakesOverAName_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder of an earlier run") << "folder";
+    QTest::newRow("file") << "file";
+    QTest::newRow("link to a folder") << "link";
+    QTest::newRow("dangling link") << "dangling link";
+}
+
+void TestWorkDir::prepareMakesItPrivate()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("no POSIX modes: the user's own temporary folder keeps others out");
+#endif
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    tempRoot = temp.path();
+    workName = QStringLiteral("zelk24680.tmp");
+    workDir = ::composeWorkDir(tempRoot, workName);
+
+    QVERIFY(prepareWorkDirs());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(int(QFileInfo(workDir).permissions() & others), 0);
 }
 
 void TestWorkDir::prepareTurnsBackslashesInTempRoot()
@@ -139,7 +194,7 @@ void TestWorkDir::prepareTurnsBackslashesInTempRoot()
     workDir = ::composeWorkDir(tempRoot, workName);
     QCOMPARE(workDir, temp.path() + QStringLiteral("/zelk54321.tmp/"));
 
-    prepareWorkDirs();
+    QVERIFY(prepareWorkDirs());
     QCOMPARE(tempRoot, temp.path());
     QVERIFY(QFileInfo(workDir + QStringLiteral("Data")).isDir());
 }
@@ -152,7 +207,8 @@ void TestWorkDir::prepareNeverCreatesTheTemporaryFolder()
     workName = QStringLiteral("zelk11111.tmp");
     workDir = ::composeWorkDir(tempRoot, workName);
 
-    prepareWorkDirs();
+    QVERIFY(!prepareWorkDirs());
+    QVERIFY(!ownsWorkDir());
     QVERIFY(!QFileInfo::exists(tempRoot));
     QVERIFY(QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }

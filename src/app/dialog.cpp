@@ -134,11 +134,14 @@ Dialog::Dialog()
     , currentModelRow(0)
 {
     auto *fetcher = new NetworkUnion(configUrl());
-    QFile configFile(workDir + QStringLiteral("config.ini"));
     ui->setupUi(this);
 
     fetchConfiguration(fetcher);
-    prepareWorkDirs();
+    // Never a directory this run did not create itself: where none can be,
+    // the start ends as for a catalogue that cannot be stored.
+    if (!prepareWorkDirs())
+        endStart(showRemoteDataCorrupted);
+    QFile configFile(workDir + QStringLiteral("config.ini"));
     // Text mode: the one file stored with the platform's line ends. A file
     // that cannot be written shows when the catalogue is read.
     fetcher->writeTo(&configFile, QIODevice::WriteOnly | QIODevice::Text);
@@ -155,8 +158,9 @@ Dialog::Dialog()
 Dialog::~Dialog()
 {
     delete xmlFile;
-    // An empty path would name the current directory, which is not ours.
-    if (!workDir.isEmpty()) {
+    // Only what this run created is removed; the removal deletes links
+    // inside it without following them.
+    if (ownsWorkDir()) {
         QDir dir(workDir);
         // A file another program holds open can keep the removal failing;
         // the bound lets the process end all the same.

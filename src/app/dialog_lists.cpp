@@ -9,19 +9,20 @@
 #include "app/notices.h"
 #include "app/xmlguard.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/naming.h"
+#include "catalogue/safefilename.h"
 
 bool xmlSyncEnabled = false;
 
 namespace {
-// Local file of the first catalogue entry named `label`; empty when no entry
-// bears that name, which then fails to open like a missing file.
-QString localPathOf(const QString &label)
+// The first catalogue entry named `label`; -1 when no entry bears that name.
+int slotOf(const QString &label)
 {
     for (int slot = 0; slot < kCatalogueSlots && catalogueName[slot]; ++slot) {
         if (*catalogueName[slot] == label)
-            return *catalogueLocalPath[slot];
+            return slot;
     }
-    return QString();
+    return -1;
 }
 
 QString valueOf(const QDomNode &node)
@@ -48,16 +49,20 @@ void Dialog::syncXml(QString label)
     xmlDocument = new QDomDocument;
     xmlFile = new QFile;
 
-    const QString path = localPathOf(label);
+    // A label no entry bears fails to open like a missing file. A file name
+    // the download refused is not opened at all, in "Data" or outside it.
+    const int slot = slotOf(label);
+    const QString path = slot < 0 ? QString() : *catalogueLocalPath[slot];
+    const bool openable = slot >= 0 && isSafeDataFileName(fileNameFromUrl(*catalogueUrl[slot]));
     xmlFile->setFileName(path);
-    if (!xmlFile->open(QIODevice::ReadOnly)) {
+    if (!openable || !xmlFile->open(QIODevice::ReadOnly)) {
         // The window stays open: only this family is unreadable, and every
         // other family and the link already chosen still work.
         showReadError(path.toStdString().c_str());
         return;
     }
 
-    if (!isAcceptableXml(xmlFile) || !xmlDocument->setContent(xmlFile, false)) {
+    if (readGuardedXml(xmlFile, xmlDocument) != XmlVerdict::Read) {
         xmlFile->close();
         showInvalidXml();
         ui->listWidget->clear();

@@ -1,14 +1,21 @@
 #pragma once
 
+class QDomDocument;
 class QIODevice;
 
 // Deepest element nesting a family file may have.
 constexpr int kMaxXmlDepth = 256;
 
-// A streaming pass over an XML document before the DOM reader sees it. The
-// DOM reader expands an entity referenced many times without limit and
-// recurses once per nesting level, so a document whose type declares any
-// entity, or whose elements nest deeper than kMaxXmlDepth, is refused. So is
-// a document the pass cannot read to its end: what it has not seen it cannot
-// vouch for. Reads `device` from its start and leaves it at its start.
-bool isAcceptableXml(QIODevice *device);
+enum class XmlVerdict {
+    Read,       // the document holds what setContent(device, false) gives
+    Unreadable, // the document reader itself turned the bytes down
+    Refused,    // a declared entity or nesting beyond kMaxXmlDepth
+};
+
+// Reads `device` from where it stands into `document` exactly as
+// QDomDocument::setContent(device, false) does, but stops at the first entity
+// declaration (parameter entities included) or at the first element deeper
+// than kMaxXmlDepth. The document reader expands an entity referenced many
+// times without limit and recurses once per nesting level; nothing else is
+// refused, and the check rides on the reader's own single pass.
+XmlVerdict readGuardedXml(QIODevice *device, QDomDocument *document);

@@ -37,17 +37,19 @@ bool syncDataFiles(NetworkUnion *fetcher)
         if (!catalogueName[slot] || !catalogueUrl[slot])
             return true;
 
-        // The name comes from the configuration service; one that could
-        // leave "Data" or open a device on Windows is refused like an empty one.
         const QString name = fileNameFromUrl(*catalogueUrl[slot]);
-        if (!isSafeDataFileName(name)) {
+        if (name.isEmpty()) {
             showUrlResolveError();
             return false;
         }
 
+        // The name comes from the configuration service. One that could leave
+        // "Data" or open a device on Windows is never fetched nor written: the
+        // entry counts as one whose every attempt came back empty.
         const bool verified = catalogueNeedVerify[slot];
-        const bool written = fetchInto(fetcher, *catalogueUrl[slot], workDir + QStringLiteral("Data/") + name,
-                                       verified ? kVerifiedAttempts : 1);
+        const bool written = isSafeDataFileName(name)
+            && fetchInto(fetcher, *catalogueUrl[slot], workDir + QStringLiteral("Data/") + name,
+                         verified ? kVerifiedAttempts : 1);
         if (!written && verified)
             return false;
     }

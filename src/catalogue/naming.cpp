@@ -32,7 +32,9 @@ QString makeRandomName(const QString &prefix, const QString &suffix, int digits)
 {
     const std::size_t count = digits > 0 ? std::size_t(digits) : 0;
     std::vector<char> buffer(count + 1, '\0');
-    std::srand(randomSeed());
+    // Seeded once: a name drawn again after a clash must differ from the first.
+    static const bool seeded = (std::srand(randomSeed()), true);
+    Q_UNUSED(seeded)
     for (std::size_t i = 0; i < count; ++i)
         buffer[i] = char('0' + std::rand() % 10);
     return prefix + QString::fromLatin1(buffer.data()) + suffix;

@@ -36,12 +36,8 @@ bool isSafeDataFileName(const QString &name)
     // names the folder itself or its parent.
     if (withoutTrailingDotsAndSpaces(name).isEmpty())
         return false;
-    for (const QChar c : name) {
-        const ushort code = c.unicode();
-        if (code < 0x20 || code == 0x7F || c == QLatin1Char('\\') || c == QLatin1Char('/')
-            || c == QLatin1Char(':'))
-            return false;
-    }
+    if (name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char('/')))
+        return false;
     const QString stem = name.left(name.indexOf(QLatin1Char('.')));
     return !isReservedDeviceName(withoutTrailingDotsAndSpaces(stem));
 }

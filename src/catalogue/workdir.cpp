@@ -1,16 +1,41 @@
 #include "workdir.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/types.h>
+#endif
+
+#include "naming.h"
 
 namespace {
+// Enough draws that a few names taken by chance never matter; bounded, so
+// that a temporary folder where nothing can be created ends the start.
+constexpr int kNameDraws = 100;
 constexpr int kCreateAttempts = 10;
 
-void makeDirectory(const QDir &parent, const QDir &target, const QString &name)
+bool createdWorkDir = false;
+
+// Creates `path` only where nothing at all exists under that name (a folder,
+// a file or a link, even a dangling one), private to the user where the
+// platform has modes.
+bool createFreshDirectory(const QString &path)
 {
-    if (target.exists())
-        return;
+#ifdef Q_OS_UNIX
+    return ::mkdir(QFile::encodeName(path).constData(), S_IRWXU) == 0;
+#else
+    return QDir().mkdir(path);
+#endif
+}
+
+void makeDataFolder()
+{
+    const QDir workFolder(workDir);
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        if (parent.mkdir(name))
+        if (workFolder.mkdir(QStringLiteral("Data")))
             return;
     }
 }
@@ -31,13 +56,25 @@ QString composeWorkDir(const QString &root, const QString &name)
     return dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
-void prepareWorkDirs()
+bool prepareWorkDirs()
 {
     tempRoot.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QDir tempFolder(tempRoot);
-    const QDir workFolder(tempRoot + QLatin1Char('/') + workName);
-    const QDir dataFolder(tempRoot + QLatin1Char('/') + workName + QLatin1String("/Data"));
+    createdWorkDir = false;
+    for (int draw = 0; draw < kNameDraws; ++draw) {
+        if (draw > 0)
+            workName = makeRandomName(QStringLiteral("zelk"), QStringLiteral(".tmp"), 5);
+        workDir = composeWorkDir(tempRoot, workName);
+        if (createFreshDirectory(tempRoot + QLatin1Char('/') + workName)) {
+            createdWorkDir = true;
+            makeDataFolder();
+            return true;
+        }
+    }
+    return false;
+}
 
-    makeDirectory(tempFolder, workFolder, workName);
-    makeDirectory(workFolder, dataFolder, QStringLiteral("Data"));
+bool ownsWorkDir()
+{
+    // Still the directory this run made, not a link put in its place.
+    return createdWorkDir && !workDir.isEmpty() && !QFileInfo(QDir::cleanPath(workDir)).isSymLink();
 }

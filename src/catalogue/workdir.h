@@ -14,6 +14,12 @@ QString tempRootFromEnvironment();
 // root + "/" + name + "/", every backslash turned into "/".
 QString composeWorkDir(const QString &root, const QString &name);
 
-// Creates the working directory and its "Data" folder where they are missing,
-// up to 10 attempts each. Turns the backslashes in tempRoot into "/".
-void prepareWorkDirs();
+// Creates the working directory afresh, then its "Data" folder (up to 10
+// attempts). A name already taken by anything (a folder, a file, a link) is
+// never used: another is drawn, a bounded number of times, and workName and
+// workDir follow the name used. Turns the backslashes in tempRoot into "/".
+// False when no directory could be created.
+bool prepareWorkDirs();
+// Whether the working directory is one this run created, still in place, and
+// so its own to remove.
+bool ownsWorkDir();
