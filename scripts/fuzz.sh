@@ -25,9 +25,10 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 # input of the configuration targets looks like a leak and costs a full leak
 # scan (a tenth of the speed). The reader's own leaks are caught by the
 # sanitizer test build. Both start from a dictionary of INI syntax and typed
-# values.
+# values; the family-file target from one of XML's entity syntax.
 declare -A options=([fuzz_config]="-detect_leaks=0 -dict=fuzz/ini.dict"
-                    [fuzz_plainini]="-detect_leaks=0 -dict=fuzz/ini.dict")
+                    [fuzz_plainini]="-detect_leaks=0 -dict=fuzz/ini.dict"
+                    [fuzz_xml]="-dict=fuzz/xml.dict")
 
 failed=()
 for target in "${targets[@]}"; do
@@ -35,13 +36,11 @@ for target in "${targets[@]}"; do
     artifacts="$build/artifacts/$target"
     mkdir -p "$corpus" "$artifacts"
     bash fuzz/seeds.sh "$target" "$corpus"
-    dictionary=()
-    [[ -f "fuzz/$target.dict" ]] && dictionary=(-dict="fuzz/$target.dict")
     echo "== $target: ${seconds} s"
     if ! QT_QPA_PLATFORM=offscreen \
         LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-            -print_final_stats=1 ${options[$target]:-} "${dictionary[@]}" -artifact_prefix="$artifacts/" "$corpus" >"$build/$target.log" 2>&1; then
+            -print_final_stats=1 ${options[$target]:-} -artifact_prefix="$artifacts/" "$corpus" >"$build/$target.log" 2>&1; then
         tail -n 40 "$build/$target.log"
         failed+=("$target")
     else

@@ -202,7 +202,7 @@ void TestPlantedWorkDir::plantedNamesAreLeftUntouched()
         QTRY_COMPARE(run.boxes().size(), 1);
         QVERIFY(run.boxes().first().value(QStringLiteral("text")).toString().startsWith(
             QStringLiteral("Remote data corrupted")));
-        x.key(notice, QStringLiteral("Return"));
+        QVERIFY(x.key(notice, QStringLiteral("Return")));
         QVERIFY2(run.waitForExit(), "the program did not end after its notice");
         QCOMPARE(run.exitCode(), 255);
     }
