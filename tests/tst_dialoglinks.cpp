@@ -110,6 +110,7 @@ void TestDialogLinks::openAndCopyTheChosenLink_data()
 
 void TestDialogLinks::openAndCopyTheChosenLink()
 {
+    SKIP_WHERE_THE_SHELL_OPENS_LINKS();
     QFETCH(int, row);
     QFETCH(QString, link);
     chooseVersion(row);
@@ -154,6 +155,7 @@ void TestDialogLinks::refusedLinksAreNeverOpened()
 
 void TestDialogLinks::failedOpenIsReportedOnlyByTheButton()
 {
+    SKIP_WHERE_THE_SHELL_OPENS_LINKS();
     chooseVersion(0);
     delete browser; // offscreen has no browser of its own
     browser = nullptr;
@@ -175,6 +177,7 @@ void TestDialogLinks::failedOpenIsReportedOnlyByTheButton()
 
 void TestDialogLinks::doubleClickOpensTheCurrentLink()
 {
+    SKIP_WHERE_THE_SHELL_OPENS_LINKS();
     chooseVersion(0);
     auto *versions = run->dialog->findChild<QListWidget *>(QStringLiteral("listWidget_2"));
     // What the platform delivers for a double click: a click, then a
@@ -200,6 +203,7 @@ void TestDialogLinks::doubleClickOpensTheCurrentLink()
 
 void TestDialogLinks::bannerOpensTheRedirectPageWhateverTheAnchor()
 {
+    SKIP_WHERE_THE_SHELL_OPENS_LINKS();
     QCOMPARE(bannerLink, bannerRedirectUrl());
     auto *banner = run->dialog->findChild<QLabel *>(QStringLiteral("ad_label"));
     emit banner->linkActivated(QStringLiteral("about:blank"));
