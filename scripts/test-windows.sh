@@ -23,11 +23,16 @@ WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i
 wineserver -w
 
 step "running the test suite under Wine"
-# Wine draws through X even for programs whose windows stay off screen. The
-# Wine server outlives the last test by a moment; it ends before the display.
+# Wine draws through X even for programs whose windows stay off screen. Its
+# server and background programs start first, apart from the tests, which
+# would otherwise wait for them on their inherited output; they end before
+# the display does.
 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+    wineserver -p
+    tests/wine/run.sh wineboot </dev/null >/dev/null 2>&1
     status=0
     ctest --test-dir build-windows --output-on-failure -j"${JOBS:-4}" || status=$?
+    wineserver -k
     wineserver -w
     exit $status'
 
