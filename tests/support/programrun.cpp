@@ -40,12 +40,12 @@ ProgramRun::~ProgramRun()
 
 bool ProgramRun::start()
 {
-    if (!m_folder.isValid() || !QDir(m_folder.path()).mkpath(m_tempName)
-        || !QDir(m_folder.path()).mkpath(browserFolder()))
+    if (!m_folder.isValid() || !QDir(m_folder.path()).mkpath(m_tempName) || !QDir().mkpath(browserFolder()))
         return false;
 
     // xdg-open, which the program's link actions end in, hands links to
-    // $BROWSER where no desktop is running.
+    // $BROWSER where no desktop is running. Named xdg-open itself, the
+    // recorder takes them directly where its folder comes first on PATH.
     const QString browser = browserFolder() + QStringLiteral("/xdg-open");
     QFile script(browser);
     if (!script.open(QIODevice::WriteOnly))
