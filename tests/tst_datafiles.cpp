@@ -314,7 +314,8 @@ void TestDataFiles::missingDataFolderIsPassedOver()
     addEntry("/a.xml", true);
     addEntry("/b.xml");
     for (const char *name : {"a.xml", "b.xml"}) {
-        const QByteArray path = dataPath(QString::fromLatin1(name)).toUtf8();
+        // The framework names the file in the platform's separators.
+        const QByteArray path = QDir::toNativeSeparators(dataPath(QString::fromLatin1(name))).toUtf8();
         QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QFile, \"" + path + "\"): device not open");
     }
 

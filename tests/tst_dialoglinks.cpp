@@ -109,6 +109,7 @@ void TestDialogLinks::openAndCopyTheChosenLink_data()
 
 void TestDialogLinks::openAndCopyTheChosenLink()
 {
+    SKIP_WHERE_THE_SHELL_OPENS_LINKS();
     QFETCH(int, row);
     QFETCH(QString, link);
     chooseVersion(row);
@@ -153,6 +154,7 @@ void TestDialogLinks::refusedLinksAreNeverOpened()
 
 void TestDialogLinks::failedOpenIsReportedOnlyByTheButton()
 {
+    SKIP_WHERE_THE_SHELL_OPENS_LINKS();
     chooseVersion(0);
     delete browser; // offscreen has no browser of its own
     browser = nullptr;
@@ -174,6 +176,7 @@ void TestDialogLinks::failedOpenIsReportedOnlyByTheButton()
 
 void TestDialogLinks::doubleClickOpensTheCurrentLink()
 {
+    SKIP_WHERE_THE_SHELL_OPENS_LINKS();
     chooseVersion(0);
     auto *versions = run->dialog->findChild<QListWidget *>(QStringLiteral("listWidget_2"));
     // What the platform delivers for a double click: a click, then a
@@ -201,6 +204,7 @@ void TestDialogLinks::bannerOpensTheRedirectPageWhateverTheAnchor()
 {
     const QString redirectPage = server->url("/zelk/redirect_to_ad.php");
     QCOMPARE(bannerLink, redirectPage);
+    SKIP_WHERE_THE_SHELL_OPENS_LINKS();
     auto *banner = run->dialog->findChild<QLabel *>(QStringLiteral("ad_label"));
     emit banner->linkActivated(QStringLiteral("about:blank"));
     emit banner->linkActivated(QStringLiteral("file:///etc/passwd"));

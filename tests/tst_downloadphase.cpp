@@ -7,7 +7,9 @@
 #include <QSet>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 #include "app/dialog.h"
 #include "app/processstrings.h"
@@ -337,6 +339,10 @@ void TestDownloadPhase::shutDownGivesUpOnAnUndeletableDirectory()
     const QString locked = run->dataFile(QStringLiteral("held.bin"));
     QFile file(locked);
     QVERIFY(file.open(QIODevice::WriteOnly));
+#ifdef Q_OS_WIN
+    // Windows refuses to delete a file that is held open, as another program
+    // would hold it: it stays open to the end.
+#else
     file.close();
 
     // Stands for a file another program holds open: nothing may delete it.
@@ -355,6 +361,7 @@ void TestDownloadPhase::shutDownGivesUpOnAnUndeletableDirectory()
     } else {
         QVERIFY(QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner));
     }
+#endif
 
     run->destroy(); // returns although the directory cannot go
     QVERIFY(QFile::exists(locked));

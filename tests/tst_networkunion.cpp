@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -350,7 +351,9 @@ void TestNetworkUnion::writeToMissingFolderIsSilent()
     fetcher.m_data = "content";
 
     QFile file(path);
-    QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QFile, \"" + path.toUtf8() + "\"): device not open");
+    // The framework names the file in the platform's separators.
+    QTest::ignoreMessage(QtWarningMsg,
+                         "QIODevice::write (QFile, \"" + QDir::toNativeSeparators(path).toUtf8() + "\"): device not open");
     fetcher.writeTo(&file);
     QVERIFY(!QFile::exists(path));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));

@@ -64,6 +64,7 @@ void TestOpenUrl::acceptedLinkReachesTheHandlerUnchanged_data()
 
 void TestOpenUrl::acceptedLinkReachesTheHandlerUnchanged()
 {
+    SKIP_WHERE_THE_SHELL_OPENS_LINKS();
     QFETCH(QString, link);
     UrlRecorder browser;
     QVERIFY(openUrl(link));
@@ -82,6 +83,7 @@ void TestOpenUrl::refusedLinkNeverReachesTheHandler()
 
 void TestOpenUrl::withoutAHandlerTheOpenFails()
 {
+    SKIP_WHERE_THE_SHELL_OPENS_LINKS();
     // The offscreen platform has no browser: the handler cannot be started.
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("does not support QPlatformServices::openUrl")));

@@ -7,6 +7,9 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "catalogue/naming.h"
 #include "catalogue/workdir.h"
@@ -15,6 +18,36 @@ namespace {
 // The test binary prints one working-directory name and exits when started
 // with this variable set; used to run several "programs" at once.
 constexpr char kPrintNameVariable[] = "QUORVANE_PRINT_WORK_NAME";
+
+// Where the platform's own temporary folder comes from once TMP is gone.
+#ifdef Q_OS_WIN
+constexpr char kPlatformTempVariable[] = "TEMP";
+#else
+constexpr char kPlatformTempVariable[] = "TMPDIR";
+#endif
+
+std::optional<QString> environmentValue(const char *name)
+{
+    if (!qEnvironmentVariableIsSet(name))
+        return std::nullopt;
+    return qEnvironmentVariable(name);
+}
+
+// Sets, or without a value removes, a variable as the platform holds it:
+// wide text on Windows, UTF-8 bytes elsewhere.
+void setEnvironment(const char *name, const std::optional<QString> &value)
+{
+#ifdef Q_OS_WIN
+    const std::wstring wideName = QString::fromLatin1(name).toStdWString();
+    const std::wstring wideValue = value ? value->toStdWString() : std::wstring();
+    _wputenv_s(wideName.c_str(), wideValue.c_str());
+#else
+    if (value)
+        qputenv(name, value->toUtf8());
+    else
+        qunsetenv(name);
+#endif
+}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -63,40 +96,40 @@ void TestWorkDir::composeWorkDir()
 void TestWorkDir::tempRootFromEnvironment_data()
 {
     QTest::addColumn<bool>("tmpSet");
-    QTest::addColumn<QByteArray>("tmp");
+    QTest::addColumn<QString>("tmp");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("TMP set") << true << QByteArray("C:\\Users\\me\\AppData\\Local\\Temp")
+    QTest::newRow("TMP set") << true << "C:\\Users\\me\\AppData\\Local\\Temp"
                              << "C:\\Users\\me\\AppData\\Local\\Temp";
-    QTest::newRow("TMP utf-8") << true << QByteArray("/tmp/\xe5\xbe\xae") << QString::fromUtf8("/tmp/\xe5\xbe\xae");
-    QTest::newRow("TMP empty") << true << QByteArray() << "TMPDIR";
-    QTest::newRow("TMP unset") << false << QByteArray() << "TMPDIR";
+    QTest::newRow("TMP utf-8") << true << QString::fromUtf8("/tmp/\xe5\xbe\xae") << QString::fromUtf8("/tmp/\xe5\xbe\xae");
+    // Outside the ANSI code page of a Western Windows, and of Latin-1.
+    QTest::newRow("TMP in Chinese and Greek") << true << QStringLiteral("C:\\Users\\\u5f20\u4e09\\\u03a4\u03bc\u03c0")
+                                              << QStringLiteral("C:\\Users\\\u5f20\u4e09\\\u03a4\u03bc\u03c0");
+    QTest::newRow("TMP empty") << true << QString() << "platform";
+    QTest::newRow("TMP unset") << false << QString() << "platform";
 }
 
 void TestWorkDir::tempRootFromEnvironment()
 {
     QFETCH(bool, tmpSet);
-    QFETCH(QByteArray, tmp);
+    QFETCH(QString, tmp);
     QFETCH(QString, expected);
 
     QTemporaryDir platformTemp;
     QVERIFY(platformTemp.isValid());
-    const QByteArray savedTmp = qgetenv("TMP");
-    const QByteArray savedTmpDir = qgetenv("TMPDIR");
-    const bool hadTmp = qEnvironmentVariableIsSet("TMP");
-    const bool hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
+    const char *const names[] = {"TMP", kPlatformTempVariable};
+    QList<std::optional<QString>> saved;
+    for (const char *name : names)
+        saved.append(environmentValue(name));
 
-    qputenv("TMPDIR", platformTemp.path().toUtf8());
-    if (tmpSet)
-        qputenv("TMP", tmp);
-    else
-        qunsetenv("TMP");
+    setEnvironment(kPlatformTempVariable, platformTemp.path());
+    setEnvironment("TMP", tmpSet ? std::optional<QString>(tmp) : std::nullopt);
     const QString root = ::tempRootFromEnvironment();
 
-    hadTmp ? qputenv("TMP", savedTmp) : qunsetenv("TMP");
-    hadTmpDir ? qputenv("TMPDIR", savedTmpDir) : qunsetenv("TMPDIR");
+    for (int i = 0; i < saved.size(); ++i)
+        setEnvironment(names[i], saved[i]);
 
-    QCOMPARE(root, expected == QLatin1String("TMPDIR") ? platformTemp.path() : expected);
+    QCOMPARE(root, expected == QLatin1String("platform") ? platformTemp.path() : expected);
 }
 
 void TestWorkDir::prepareCreatesBothFolders()

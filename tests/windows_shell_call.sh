@@ -20,10 +20,10 @@ compile=(x86_64-w64-mingw32-g++-posix -std=c++17 -DQT_NO_CAST_TO_ASCII -DQT_NO_U
 
 # Without line markers and with white space folded, a call reads as one line.
 preprocessed=$("${compile[@]}" -E -P | tr -s ' \n\t' ' ')
-grep -q 'ShellExecuteA(nullptr, nullptr, bytes.c_str(), nullptr, nullptr, 1)' <<<"$preprocessed" \
-    || { echo "the Windows build does not call ShellExecuteA with SW_SHOWNORMAL"; exit 1; }
+grep -q 'ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr, nullptr, 1)' <<<"$preprocessed" \
+    || { echo "the Windows build does not call ShellExecuteW with SW_SHOWNORMAL"; exit 1; }
 if grep -q 'QDesktopServices::openUrl' <<<"$preprocessed"; then
     echo "the Windows build still opens links through the framework"
     exit 1
 fi
-echo "openurl.cpp compiles for Windows and calls ShellExecuteA"
+echo "openurl.cpp compiles for Windows and calls ShellExecuteW"

@@ -25,9 +25,11 @@ bool hasControlCharacter(const QString &text)
 bool startDefaultHandler(const QString &link)
 {
 #ifdef Q_OS_WIN
-    const std::string bytes = link.toStdString();
+    // The wide call: the narrow one reads the ANSI code page, which garbles
+    // any character outside it.
+    const std::wstring wide = link.toStdWString();
     const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteA(nullptr, nullptr, bytes.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
 #else
     return QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));

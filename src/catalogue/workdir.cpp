@@ -43,8 +43,14 @@ void makeDataFolder()
 
 QString tempRootFromEnvironment()
 {
+#ifdef Q_OS_WIN
+    // Windows holds the variable as UTF-16; its narrow form is in the ANSI
+    // code page, which cannot name every folder and is not UTF-8.
+    const QString root = qEnvironmentVariable("TMP");
+#else
     const QByteArray tmp = qgetenv("TMP");
     const QString root = QString::fromUtf8(tmp.constData());
+#endif
     // Outside Windows TMP is usually unset; the file system's root is no place
     // for an ordinary user's working directory.
     return root.isEmpty() ? QDir::tempPath() : root;

@@ -16,9 +16,18 @@ QList<QByteArray> lines(const QString &path)
 }
 } // namespace
 
-ProgramRun::ProgramRun(const XSession &session)
+ProgramRun::ProgramRun(const XSession &session, const QString &tempName)
     : m_session(session)
+    , m_tempName(tempName)
 {
+}
+
+void ProgramRun::setCommand(const QString &program, const QStringList &arguments,
+                            const QProcessEnvironment &environment)
+{
+    m_program = program;
+    m_arguments = arguments;
+    m_commandEnvironment = environment;
 }
 
 ProgramRun::~ProgramRun()
@@ -31,16 +40,17 @@ ProgramRun::~ProgramRun()
 
 bool ProgramRun::start()
 {
-    if (!m_folder.isValid() || !QDir(m_folder.path()).mkpath(QStringLiteral("tmp")))
+    if (!m_folder.isValid() || !QDir(m_folder.path()).mkpath(m_tempName) || !QDir().mkpath(browserFolder()))
         return false;
 
     // xdg-open, which the program's link actions end in, hands links to
-    // $BROWSER where no desktop is running.
-    const QString browser = m_folder.filePath(QStringLiteral("browser"));
+    // $BROWSER where no desktop is running. Named xdg-open itself, the
+    // recorder takes them directly where its folder comes first on PATH.
+    const QString browser = browserFolder() + QStringLiteral("/xdg-open");
     QFile script(browser);
     if (!script.open(QIODevice::WriteOnly))
         return false;
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/browsed.txt\"\n");
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/../browsed.txt\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -55,11 +65,12 @@ bool ProgramRun::start()
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(QUORVANE_PROBE_PLUGIN_DIR));
     environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("boxprobe"));
     environment.insert(QStringLiteral("QUORVANE_BOX_LOG"), m_folder.filePath(QStringLiteral("boxes.jsonl")));
+    environment.insert(m_commandEnvironment);
     m_process.setProcessEnvironment(environment);
     // Into files, so that a talkative program never blocks on a full pipe.
     m_process.setStandardOutputFile(m_folder.filePath(QStringLiteral("stdout.txt")));
     m_process.setStandardErrorFile(m_folder.filePath(QStringLiteral("stderr.txt")));
-    m_process.start(QStringLiteral(QUORVANE_PROGRAM), QStringList());
+    m_process.start(m_program, m_arguments);
     return m_process.waitForStarted(10000);
 }
 
@@ -91,7 +102,12 @@ QString ProgramRun::visibleSplash() const
 
 QString ProgramRun::tempRoot() const
 {
-    return m_folder.filePath(QStringLiteral("tmp"));
+    return m_folder.filePath(m_tempName);
+}
+
+QString ProgramRun::browserFolder() const
+{
+    return m_folder.filePath(QStringLiteral("bin"));
 }
 
 QStringList ProgramRun::workDirs() const

@@ -6,7 +6,11 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
 #include <sys/socket.h>
+#endif
 
 namespace {
 QByteArray statusReason(int status)
@@ -203,8 +207,13 @@ void TestServer::sendBody(QTcpSocket *socket, const Response &response, int offs
             if (reset) {
                 // A zero linger time makes the close send RST instead of FIN.
                 const linger abortive{1, 0};
+#ifdef Q_OS_WIN
+                ::setsockopt(SOCKET(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                             reinterpret_cast<const char *>(&abortive), sizeof abortive);
+#else
                 ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
                              sizeof abortive);
+#endif
             }
             socket->abort();
         };

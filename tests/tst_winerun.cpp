@@ -1,0 +1,172 @@
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QUrl>
+
+#include "net/networkunion.h"
+#include "programrun.h"
+#include "samplecatalogue.h"
+#include "testserver.h"
+#include "xsession.h"
+
+namespace {
+// Places in the main window, from its form.
+const QPoint lumiaButton(230, 51);
+const QPoint openLinkButton(535, 101);
+
+const QString firstLumiaLink = QStringLiteral(
+    "https://firmware.example.com/lumia/RM-1045/3058.50000.1425.0001/RM1045_3058.50000.1425.0001_EURO.zip");
+
+// Wine needs longer than the Linux build to show a window.
+constexpr int kWindowWaitMs = 60000;
+
+QString windowsPath(const QString &unixPath)
+{
+    // Wine's drive Z: is the Unix root.
+    return QStringLiteral("Z:") + QDir::toNativeSeparators(unixPath);
+}
+
+// Wine gives programs TMP and TEMP from the registry, not from the Unix
+// environment. Run on the session's display: the first Wine program of a
+// run starts the Wine desktop, where later windows appear.
+bool setWineTemp(const XSession &x, const QString &unixPath)
+{
+    for (const char *name : {"TMP", "TEMP"}) {
+        if (!x.run(QStringLiteral(QUORVANE_WINE_RUN),
+                   {QStringLiteral("reg"), QStringLiteral("add"), QStringLiteral("HKCU\\Environment"),
+                    QStringLiteral("/v"), QString::fromLatin1(name), QStringLiteral("/d"),
+                    windowsPath(unixPath), QStringLiteral("/f")}))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+// The Windows program under Wine, on an X server, against the sample
+// catalogue, driven as a user drives it.
+class TestWineRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void workingDirectoryHoldsTheCatalogueInWindowsTextMode();
+    void chineseCodePageTempFolderAndLink();
+
+private:
+    // Starts the program under Wine with `locale` as the Unix locale, and
+    // waits for its main window.
+    QString startUnderWine(ProgramRun &run, const QString &locale);
+    // Closes the window as a window manager would and checks a clean end.
+    void closeAndExpectCleanExit(ProgramRun &run, const QString &window);
+
+    XSession x;
+    TestServer *server = nullptr;
+};
+
+void TestWineRun::initTestCase()
+{
+    QVERIFY2(qEnvironmentVariableIsSet("WINEPREFIX"), "WINEPREFIX names no prepared Wine prefix");
+    QVERIFY2(x.start(), "Xvfb did not start");
+}
+
+void TestWineRun::init()
+{
+    server = new TestServer;
+    QVERIFY(server->listen(static_cast<quint16>(QUrl(QStringLiteral(QUORVANE_SERVICE_URL)).port(80))));
+    QVERIFY(serveSampleCatalogue(*server, QStringLiteral(QUORVANE_SAMPLE_DATA_DIR),
+                                 QStringLiteral(QUORVANE_SERVICE_URL)));
+}
+
+void TestWineRun::cleanup()
+{
+    delete server;
+    server = nullptr;
+}
+
+QString TestWineRun::startUnderWine(ProgramRun &run, const QString &locale)
+{
+    if (!setWineTemp(x, run.tempRoot()))
+        return QString();
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LANG"), locale);
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    environment.insert(QStringLiteral("PATH"), run.browserFolder() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    // The box probe is a Linux plugin; the Windows program loads none.
+    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QString());
+    run.setCommand(QStringLiteral(QUORVANE_WINE_RUN), {QStringLiteral(QUORVANE_WINDOWS_PROGRAM)}, environment);
+    if (!run.start())
+        return QString();
+    return x.waitForWindowNamed(QStringLiteral("^Quorvane$"), kWindowWaitMs);
+}
+
+void TestWineRun::closeAndExpectCleanExit(ProgramRun &run, const QString &window)
+{
+    QCOMPARE(run.workDirs().size(), 1);
+    QVERIFY(x.close(window));
+    QVERIFY2(run.waitForExit(30000), "the program did not end when its window was closed");
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.workDirs(), QStringList());
+}
+
+void TestWineRun::workingDirectoryHoldsTheCatalogueInWindowsTextMode()
+{
+    NetworkUnion fetcher(server->url("/zelk/config.php"));
+    fetcher.fetch();
+    fetcher.readReply();
+    const QByteArray served = fetcher.m_data;
+    QVERIFY(served.contains('\n'));
+
+    ProgramRun run(x);
+    const QString window = startUnderWine(run, QStringLiteral("C.UTF-8"));
+    QVERIFY2(!window.isEmpty(), qPrintable(QStringLiteral("no main window; ") + run.errorOutput()));
+
+    QCOMPARE(run.workDirs().size(), 1);
+    const QString workDir = run.tempRoot() + QLatin1Char('/') + run.workDirs().first();
+    QFile config(workDir + QStringLiteral("/config.ini"));
+    QVERIFY(config.open(QIODevice::ReadOnly));
+    // Text mode on Windows ends every line with a carriage return.
+    QCOMPARE(config.readAll(), QByteArray(served).replace("\n", "\r\n"));
+    const QStringList sampleFiles = QDir(QStringLiteral(QUORVANE_SAMPLE_DATA_DIR "/files"))
+                                        .entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    QCOMPARE(QDir(workDir + QStringLiteral("/Data")).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name),
+             sampleFiles);
+
+    // The family button fills the model list and the version list: "Open
+    // Link" hands the first model's first version to the browser.
+    x.click(window, lumiaButton);
+    x.click(window, openLinkButton);
+    QTRY_COMPARE_WITH_TIMEOUT(run.browsedLinks(), QStringList{firstLumiaLink}, 20000);
+
+    closeAndExpectCleanExit(run, window);
+}
+
+void TestWineRun::chineseCodePageTempFolderAndLink()
+{
+    // GIVEN the ANSI code page 936, a temp folder named in Chinese and a link
+    // with characters outside ASCII, WHEN the program runs and opens the link,
+    // THEN it works in that folder and the browser gets the same characters.
+    const QString link = QStringLiteral("https://firmware.example.com/lumia/caf\u00e9/\u5f20.zip");
+    QFile lumia(QStringLiteral(QUORVANE_SAMPLE_DATA_DIR "/files/lumia.xml"));
+    QVERIFY(lumia.open(QIODevice::ReadOnly));
+    QByteArray family = lumia.readAll();
+    family.replace(firstLumiaLink.toUtf8(), link.toUtf8());
+    server->route("/zelk/data/lumia.xml", family);
+
+    ProgramRun run(x, QStringLiteral("\u5f20\u4e09"));
+    const QString window = startUnderWine(run, QStringLiteral("zh_CN.UTF-8"));
+    QVERIFY2(!window.isEmpty(), qPrintable(QStringLiteral("no main window; ") + run.errorOutput()));
+    QCOMPARE(run.workDirs().size(), 1);
+
+    x.click(window, lumiaButton);
+    x.click(window, openLinkButton);
+    QTRY_COMPARE_WITH_TIMEOUT(run.browsedLinks(), QStringList{link}, 20000);
+
+    closeAndExpectCleanExit(run, window);
+}
+
+QTEST_GUILESS_MAIN(TestWineRun)
+#include "tst_winerun.moc"
