@@ -170,8 +170,12 @@ QStringList TestDialogLists::openLink()
 
 void TestDialogLists::checkLink(const QString &link)
 {
-    QCOMPARE(openLink(), link.isNull() ? QStringList() : QStringList{link});
     QCOMPARE(copyLink(run->dialog), link);
+#ifndef Q_OS_WIN
+    // Windows hands an opened link to its shell, which no recorder here sees;
+    // the runs of the Windows program under Wine follow that road.
+    QCOMPARE(openLink(), link.isNull() ? QStringList() : QStringList{link});
+#endif
 }
 
 void TestDialogLists::eachButtonLoadsItsOwnFamily_data()

@@ -137,8 +137,8 @@ void TestWineRun::workingDirectoryHoldsTheCatalogueInWindowsTextMode()
 
     // The family button fills the model list and the version list: "Open
     // Link" hands the first model's first version to the browser.
-    x.click(window, lumiaButton);
-    x.click(window, openLinkButton);
+    QVERIFY(x.click(window, lumiaButton));
+    QVERIFY(x.click(window, openLinkButton));
     QTRY_COMPARE_WITH_TIMEOUT(run.browsedLinks(), QStringList{firstLumiaLink}, 20000);
 
     closeAndExpectCleanExit(run, window);
@@ -161,8 +161,8 @@ void TestWineRun::chineseCodePageTempFolderAndLink()
     QVERIFY2(!window.isEmpty(), qPrintable(QStringLiteral("no main window; ") + run.errorOutput()));
     QCOMPARE(run.workDirs().size(), 1);
 
-    x.click(window, lumiaButton);
-    x.click(window, openLinkButton);
+    QVERIFY(x.click(window, lumiaButton));
+    QVERIFY(x.click(window, openLinkButton));
     QTRY_COMPARE_WITH_TIMEOUT(run.browsedLinks(), QStringList{link}, 20000);
 
     closeAndExpectCleanExit(run, window);
