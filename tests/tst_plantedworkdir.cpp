@@ -9,11 +9,10 @@
 #include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include "filelisting.h"
 #include "programrun.h"
-#include "samplecatalogue.h"
+#include "sampleservice.h"
 #include "testserver.h"
 #include "xsession.h"
 
@@ -95,9 +94,7 @@ void TestPlantedWorkDir::initTestCase()
 void TestPlantedWorkDir::init()
 {
     server = new TestServer;
-    QVERIFY(server->listen(static_cast<quint16>(QUrl(QStringLiteral(QUORVANE_SERVICE_URL)).port(80))));
-    QVERIFY(serveSampleCatalogue(*server, QStringLiteral(QUORVANE_SAMPLE_DATA_DIR),
-                                 QStringLiteral(QUORVANE_SERVICE_URL)));
+    QVERIFY2(serveSampleAsService(*server), "the service's port is taken");
     QVERIFY(victims.isValid());
     QVERIFY(QDir(victims.path()).mkpath(QStringLiteral("folder/inner")));
     const QPair<const char *, QByteArray> files[] = {

@@ -1,11 +1,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <QUrl>
 
 #include "net/networkunion.h"
 #include "programrun.h"
-#include "samplecatalogue.h"
+#include "sampleservice.h"
 #include "testserver.h"
 #include "xsession.h"
 
@@ -76,9 +75,7 @@ void TestWineRun::initTestCase()
 void TestWineRun::init()
 {
     server = new TestServer;
-    QVERIFY(server->listen(static_cast<quint16>(QUrl(QStringLiteral(QUORVANE_SERVICE_URL)).port(80))));
-    QVERIFY(serveSampleCatalogue(*server, QStringLiteral(QUORVANE_SAMPLE_DATA_DIR),
-                                 QStringLiteral(QUORVANE_SERVICE_URL)));
+    QVERIFY2(serveSampleAsService(*server), "the service's port is taken");
 }
 
 void TestWineRun::cleanup()
