@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "catalogue/naming.h"
 #include "catalogue/workdir.h"
 
 namespace {
@@ -274,7 +273,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet(kPrintNameVariable)) {
-        std::printf("%s\n", qPrintable(makeRandomName(QStringLiteral("zelk"), QStringLiteral(".tmp"), 5)));
+        std::printf("%s\n", qPrintable(drawWorkName()));
         return 0;
     }
     TestWorkDir test;

@@ -7,7 +7,6 @@
 
 #include "app/dialog.h"
 #include "app/splash.h"
-#include "catalogue/naming.h"
 #include "catalogue/workdir.h"
 
 int main(int argc, char *argv[])
@@ -21,7 +20,7 @@ int main(int argc, char *argv[])
     QApplication::setStyle(QStringLiteral("plastique"));
 
     tempRoot = tempRootFromEnvironment();
-    workName = makeRandomName(QStringLiteral("zelk"), QStringLiteral(".tmp"), 5);
+    workName = drawWorkName();
     workDir = composeWorkDir(tempRoot, workName);
 
     // Declared before the window so that it is released after it and before

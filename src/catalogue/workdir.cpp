@@ -56,6 +56,11 @@ QString tempRootFromEnvironment()
     return root.isEmpty() ? QDir::tempPath() : root;
 }
 
+QString drawWorkName()
+{
+    return makeRandomName(QStringLiteral("zelk"), QStringLiteral(".tmp"), 5);
+}
+
 QString composeWorkDir(const QString &root, const QString &name)
 {
     QString dir = root + QLatin1Char('/') + name + QLatin1Char('/');
@@ -68,7 +73,7 @@ bool prepareWorkDirs()
     createdWorkDir = false;
     for (int draw = 0; draw < kNameDraws; ++draw) {
         if (draw > 0)
-            workName = makeRandomName(QStringLiteral("zelk"), QStringLiteral(".tmp"), 5);
+            workName = drawWorkName();
         workDir = composeWorkDir(tempRoot, workName);
         if (createFreshDirectory(tempRoot + QLatin1Char('/') + workName)) {
             createdWorkDir = true;

@@ -3,14 +3,18 @@
 #include <QString>
 
 // The run's private working directory: tempRoot + "/" + workName + "/",
-// holding "config.ini" and the "Data" folder. Set once by main.
+// holding "config.ini" and the "Data" folder. Set by main; prepareWorkDirs
+// draws another name when the first is taken.
 extern QString tempRoot;
 extern QString workName;
 extern QString workDir;
 
-// The temporary folder named by TMP (UTF-8, up to its first zero byte). Where
-// TMP is unset or empty, the platform's temporary folder.
+// The temporary folder named by TMP (on Windows as the wide text Windows holds,
+// elsewhere UTF-8 up to its first zero byte). Where TMP is unset or empty, the
+// platform's temporary folder.
 QString tempRootFromEnvironment();
+// A working directory's name: "zelk", five random digits, ".tmp".
+QString drawWorkName();
 // root + "/" + name + "/", every backslash turned into "/".
 QString composeWorkDir(const QString &root, const QString &name);
 
