@@ -198,6 +198,7 @@ private slots:
     void initTestCase();
     void hugeAnswerIsCutAtTheBound_data();
     void hugeAnswerIsCutAtTheBound();
+    void boundHoldsForOneAnswerOnly();
 
 private:
     qint64 m_startPeak = 0;
@@ -258,6 +259,39 @@ void TestAnswerBound::hugeAnswerIsCutAtTheBound()
     const qint64 grown = peakMemory() - m_startPeak;
     QVERIFY2(grown < 2 * NetworkUnion::kAnswerBound,
              qPrintable(QStringLiteral("peak memory grew by %1 MiB; ").arg(grown / kMiB) + taken));
+}
+
+// The bound counts one answer's bytes: a fetch object that has just cut an
+// answer at the bound takes the next answer whole. The data files are all
+// fetched with one object, so a large one must not cost the ones after it.
+void TestAnswerBound::boundHoldsForOneAnswerOnly()
+{
+    Stream huge;
+    huge.period = letters();
+    huge.size = NetworkUnion::kAnswerBound + 16 * kMiB;
+    StreamServer hugeServer(huge);
+    const quint16 hugePort = hugeServer.startAndWaitForPort();
+    QVERIFY(hugePort != 0);
+
+    NetworkUnion fetcher(QStringLiteral("http://127.0.0.1:%1/huge").arg(hugePort));
+    QCOMPARE(fetcher.fetch(), 0);
+    // The reply keeps arriving after the wait, until the bound aborts it and
+    // the server sees the connection go; only then is the answer cut at the
+    // bound, however slow the machine.
+    QTRY_VERIFY_WITH_TIMEOUT(hugeServer.isFinished(), 60000);
+    fetcher.readReply();
+    QCOMPARE(fetcher.m_data.size(), NetworkUnion::kAnswerBound);
+
+    Stream small;
+    small.period = letters();
+    small.size = small.period.size();
+    StreamServer smallServer(small);
+    const quint16 smallPort = smallServer.startAndWaitForPort();
+    QVERIFY(smallPort != 0);
+    fetcher.m_url = QStringLiteral("http://127.0.0.1:%1/small").arg(smallPort);
+    QCOMPARE(fetcher.fetch(), 0);
+    fetcher.readReply();
+    QCOMPARE(fetcher.m_data, small.period);
 }
 
 QTEST_GUILESS_MAIN(TestAnswerBound)

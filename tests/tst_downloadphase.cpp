@@ -1,10 +1,12 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
@@ -13,6 +15,7 @@
 
 #include "app/dialog.h"
 #include "app/processstrings.h"
+#include "catalogue/workdir.h"
 #include "testserver.h"
 #include "windowrun.h"
 
@@ -68,6 +71,7 @@ private slots:
     void shutDownRemovesTheWorkingDirectory();
     void shutDownGivesUpOnAnUndeletableDirectory();
     void shutDownNeverRemovesTheCurrentDirectory();
+    void shutDownNeverRemovesThroughALink();
 
 private:
     QList<CatalogueEntry> families(const QString &except = QString()) const;
@@ -383,6 +387,33 @@ void TestDownloadPhase::shutDownNeverRemovesTheCurrentDirectory()
     workDir.clear();
     run->destroy();
     QVERIFY(QFile::exists(current.filePath(QStringLiteral("keep.txt"))));
+}
+
+void TestDownloadPhase::shutDownNeverRemovesThroughALink()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("plants a symbolic link");
+#endif
+    server->route(kConfig, catalogueConfig(families()));
+    QVERIFY(run->build());
+    QVERIFY(ownsWorkDir());
+
+    // While the program runs, another takes the working directory's place
+    // with a link to a folder of its own.
+    QTemporaryDir victim;
+    QVERIFY(victim.isValid());
+    QVERIFY(QDir(victim.path()).mkdir(QStringLiteral("Data")));
+    QFile kept(victim.filePath(QStringLiteral("Data/kept.xml")));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    const QString workPath = QDir::cleanPath(workDir);
+    QVERIFY(QDir(workPath).removeRecursively());
+    QVERIFY(QFile::link(victim.path(), workPath));
+
+    QVERIFY(!ownsWorkDir());
+    run->destroy();
+    QVERIFY(QFile::exists(victim.filePath(QStringLiteral("Data/kept.xml"))));
+    QVERIFY(QFileInfo(workPath).isSymLink());
 }
 
 QTEST_MAIN(TestDownloadPhase)

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -137,11 +138,14 @@ void TestNetworkUnion::onlyWebUrlsAreRequested_data()
     QTest::addColumn<bool>("requested");
 
     // "{server}" stands for the test server's host and port, "{file}" for a
-    // readable local file and "{fileUrl}" for its file: URL.
+    // readable local file, "{fileUrl}" for its file: URL, "{filePath}" for
+    // that URL's path and "{host}" for this machine's name.
     QTest::newRow("http") << QStringLiteral("http://{server}/x") << true;
     QTest::newRow("HTTP in capitals") << QStringLiteral("HTTP://{server}/x") << true;
     QTest::newRow("local file") << QStringLiteral("{fileUrl}") << false;
     QTest::newRow("local file, no slashes") << QStringLiteral("file:{file}") << false;
+    QTest::newRow("local file on localhost") << QStringLiteral("file://localhost{filePath}") << false;
+    QTest::newRow("local file on this machine's name") << QStringLiteral("file://{host}{filePath}") << false;
     QTest::newRow("bare local path") << QStringLiteral("{file}") << false;
     QTest::newRow("resource") << QStringLiteral("qrc:/new/prefix1/Splash1.png") << false;
     QTest::newRow("data") << QStringLiteral("data:text/plain,PHOENIX") << false;
@@ -170,7 +174,9 @@ void TestNetworkUnion::onlyWebUrlsAreRequested()
     server->setFallback(TestServer::Response{200, "OK", {}, secret});
     url.replace(QLatin1String("{server}"), QStringLiteral("127.0.0.1:%1").arg(server->port()))
         .replace(QLatin1String("{fileUrl}"), QUrl::fromLocalFile(localFile).toString())
-        .replace(QLatin1String("{file}"), localFile);
+        .replace(QLatin1String("{filePath}"), QUrl::fromLocalFile(localFile).path())
+        .replace(QLatin1String("{file}"), localFile)
+        .replace(QLatin1String("{host}"), QHostInfo::localHostName());
 
     NetworkUnion fetcher(url);
     QCOMPARE(fetcher.fetch(), 0);

@@ -27,7 +27,9 @@ std::function<void()> noticeNamed(const QString &name)
     return notices.value(name);
 }
 
-QString readErrorText(const QByteArray &fileName)
+// The read error's text spelled out here, apart from the program's own
+// readErrorText, which a comparison must not restate.
+QString expectedReadErrorText(const QByteArray &fileName)
 {
     return QString::fromUtf8("An error occurred while reading \n" + fileName
                              + " - No such file or directory. \nApplication exit.");
@@ -72,7 +74,7 @@ void TestNotices::showsItsBox_data()
         << "showRemoteDataCorrupted" << critical
         << "Remote data corrupted, make sure the firewall allows me to visit the remote server or the "
            "internet connection is OK.";
-    QTest::newRow("read error") << "showReadError" << critical << readErrorText(kSamplePath);
+    QTest::newRow("read error") << "showReadError" << critical << expectedReadErrorText(kSamplePath);
     QTest::newRow("URL load error") << "showUrlLoadError" << critical << "Error while loading the URL.";
     QTest::newRow("URL copied") << "showUrlCopied" << information << "URL was copied to your clipboard!";
     QTest::newRow("URL resolve error")
@@ -148,7 +150,7 @@ void TestNotices::readErrorShowsTheWholeName()
 
     const SeenBox box = closeNextBox([&] { showReadError(fileName.constData()); });
     QVERIFY2(box.seen, "no box came up");
-    QCOMPARE(box.text, readErrorText(fileName));
+    QCOMPARE(box.text, expectedReadErrorText(fileName));
     const QStringList lines = box.text.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(1), QString::fromUtf8(fileName) + QStringLiteral(" - No such file or directory. "));

@@ -116,6 +116,18 @@ void TestPlainIni::readsAsQSettings_data()
     QTest::newRow("line continued by a backslash or inside quotes")
         << QByteArray("[m]\n1=a\\\nb\n2=\"c\nd\"\n3=e\\\r\nf\n")
         << QStringList{"m/1=text[ab]", "m/2=text[c\nd]", "m/3=text[ef]"};
+    QTest::newRow("escaped line break and the other break character after it")
+        << QByteArray("[m]\n1=\"a\\\n\rb\"\n2=\"a\\\r\nb\"\n3=a\\\n\rb\n4=a\\\r\nb\n")
+        << QStringList{"m/1=text[ab]", "m/2=text[ab]", "m/3=text[ab]", "m/4=text[ab]"};
+    QTest::newRow("the key ends at the first '='")
+        << QByteArray("[m]\n1=a=b\nURL1=http://h/list.php?v=2\n")
+        << QStringList{"m/1=text[a=b]", "m/URL1=text[http://h/list.php?v=2]"};
+    QTest::newRow("tabs around '='")
+        << QByteArray("[m]\n1=\tLumia\nkey\t=1\n")
+        << QStringList{"m/1=text[Lumia]", "m/key=text[1]"};
+    QTest::newRow("spaces after a quoted piece stay")
+        << QByteArray("[m]\n1=\"a\" b ,c\n2=\"a\" b  \n")
+        << QStringList{"m/1=list[ab |c]", "m/2=text[ab  ]"};
     QTest::newRow("percent-encoded keys, backslashes in keys and section names")
         << QByteArray("[a%2Fb]\n%41%U00e9=1\nx\\y=2\n%4=3\n%zz=4\n[c\\d]\n1=5\n")
         << QStringList{"a/b/A\u00e9=text[1]", "a/b/%4=text[3]", "a/b/%zz=text[4]", "a/b/x/y=text[2]",

@@ -13,6 +13,7 @@ private slots:
     void initTestCase();
     void inputReportsWhetherItWasDelivered_data();
     void inputReportsWhetherItWasDelivered();
+    void serverOutlivesItsLastClient();
 
 private:
     XSession x;
@@ -42,6 +43,21 @@ void TestXSession::inputReportsWhetherItWasDelivered()
     const QString window = rootWindow ? root : QStringLiteral("0x7ffffff");
     QCOMPARE(x.click(window, QPoint(5, 5)), rootWindow);
     QCOMPARE(x.key(window, QStringLiteral("shift")), rootWindow);
+}
+
+// An X server that resets whenever its last client leaves drops the
+// connections still being set up at that moment: a program connecting just
+// as an X tool ended lost its display. This server never resets, which shows
+// on its root window: a mark one tool leaves there is still there for the
+// next.
+void TestXSession::serverOutlivesItsLastClient()
+{
+    const QString name = QStringLiteral("QUORVANE_MARK");
+    QVERIFY(x.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-f"), name, QStringLiteral("8s"),
+                                            QStringLiteral("-set"), name, QStringLiteral("kept")}));
+    QString mark;
+    QVERIFY(x.run(QStringLiteral("xprop"), {QStringLiteral("-root"), name}, &mark));
+    QCOMPARE(mark, QStringLiteral("QUORVANE_MARK(STRING) = \"kept\""));
 }
 
 QTEST_GUILESS_MAIN(TestXSession)

@@ -32,12 +32,18 @@ bool XSession::start()
     // Xvfb picks a free display number and writes it to the descriptor named
     // by -displayfd: here its standard output. Its screen has 96 DPI, 100 %
     // display scaling, so that the program's window has its own size.
+    //
+    // -noreset: by default an X server resets whenever its last client
+    // leaves, and the reset drops every connection still being set up. The
+    // tests' X tools come and go while the program connects, so a tool
+    // leaving just then cost the program its display ("could not connect to
+    // display"), more often the busier the machine.
     m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
     m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                          QStringLiteral("-screen"), QStringLiteral("0"),
                                          QStringLiteral("1024x768x24"), QStringLiteral("-dpi"),
                                          QStringLiteral("96"), QStringLiteral("-nolisten"),
-                                         QStringLiteral("tcp")});
+                                         QStringLiteral("tcp"), QStringLiteral("-noreset")});
     const bool announced = spinUntil([this] {
         return m_xvfb.canReadLine() || m_xvfb.state() == QProcess::NotRunning;
     }, 15000);
