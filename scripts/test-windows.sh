@@ -33,8 +33,9 @@ step "running the test suite under Wine"
 # Wine draws through X even for programs whose windows stay off screen. Its
 # server and background programs start first, apart from the tests, which
 # would otherwise wait for them on their inherited output; they end before
-# the display does.
-xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+# the display does. The display never resets when its last client leaves,
+# which would drop connections still being made.
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset -nolisten tcp" bash -c '
     wineserver -p
     tests/wine/run.sh wineboot </dev/null >/dev/null 2>&1
     status=0
