@@ -2,6 +2,7 @@
 // and values wherever QSettings reads plain text, and plain text where
 // QSettings would decode a typed "@" value.
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,33 @@ template<int N>
 QString latin1(const char (&text)[N])
 {
     return QString::fromLatin1(text, N - 1);
+}
+
+// Catalogue entries, one section each, until the text holds `size` bytes.
+QByteArray plainConfiguration(int size)
+{
+    QByteArray text;
+    for (int n = 1; text.size() < size; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        text += '[' + number + "]\nURL1=http://h/f" + number + ".xml\nNEEDVERIFY=0\n";
+    }
+    return text;
+}
+
+// The fastest of a few reads of `text`, in nanoseconds: the least disturbed
+// by whatever else the machine is doing.
+qint64 bestReadTime(const QByteArray &text)
+{
+    qint64 best = -1;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const QSettings::SettingsMap map = readPlainIni(text);
+        const qint64 elapsed = timer.nsecsElapsed();
+        if (best < 0 || elapsed < best)
+            best = elapsed;
+    }
+    return best;
 }
 
 // Every key and value QSettings hands out for the file, in one text per key.
@@ -53,6 +81,7 @@ private slots:
     void typedValuesStayText_data();
     void typedValuesStayText();
     void cannotBeWritten();
+    void headersWithoutBracketReadInLinearTime();
 
 private:
     QString writeFile(const QByteArray &text);
@@ -129,6 +158,9 @@ void TestPlainIni::readsAsQSettings_data()
     QTest::newRow("header without ']' and text after it")
         << QByteArray("[m\n1=a\n[n] junk\n1=b\n")
         << QStringList{"m/1=text[a]", "n/1=text[b]"};
+    QTest::newRow("header without ']' before lines with ']'")
+        << QByteArray("[m\n1=a]\n[n\n[o ] ]\n2=b]\n")
+        << QStringList{"m/1=text[a]]", "o/2=text[b]]"};
     QTest::newRow("Latin-1 without a byte-order mark")
         << QByteArray("[m]\n1=Caf\xc3\xa9 \xe9\n")
         << QStringList{QStringLiteral("m/1=text[Caf\u00c3\u00a9 \u00e9]")};
@@ -208,6 +240,21 @@ void TestPlainIni::cannotBeWritten()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), text);
+}
+
+// A header line without ']' costs no more than any other line: its name is
+// looked for within the line, not in the rest of the text. Compared with a
+// plain configuration of the same size, not against a clock.
+void TestPlainIni::headersWithoutBracketReadInLinearTime()
+{
+    constexpr int kSize = 400 * 1024;
+    const QByteArray plain = plainConfiguration(kSize);
+    const QByteArray headers = QByteArray("[a\n").repeated(kSize / 3);
+    const qint64 plainTime = bestReadTime(plain);
+    const qint64 headersTime = bestReadTime(headers);
+    qInfo("400 KB read: plain configuration %.2f ms, headers without ']' %.2f ms (%.1f times)",
+          plainTime / 1e6, headersTime / 1e6, double(headersTime) / double(plainTime));
+    QVERIFY2(headersTime <= 10 * plainTime, "headers without ']' read far slower than plain lines");
 }
 
 QTEST_GUILESS_MAIN(TestPlainIni)

@@ -316,12 +316,14 @@ void readSection(const QString &section, const QByteArray &text, QTextCodec *cod
 }
 
 // The key prefix of a section header line: "[General]" in any letter case is
-// the top level, "[%General]" the group "General".
+// the top level, "[%General]" the group "General". The name ends at the line's
+// first ']', or with the line where it has none; the search stays within the
+// line, so that headers without ']' never make the reading quadratic.
 QString sectionPrefix(const QByteArray &text, const Line &line)
 {
-    const int close = text.indexOf(']', line.start);
-    const int length = close == -1 || close >= line.start + line.length ? line.length - 1 : close - line.start - 1;
-    const QByteArray name = text.mid(line.start + 1, length).trimmed();
+    const QByteArray header = QByteArray::fromRawData(text.constData() + line.start, line.length);
+    const int close = header.indexOf(']');
+    const QByteArray name = header.mid(1, close == -1 ? -1 : close - 1).trimmed();
     if (name.compare("general", Qt::CaseInsensitive) == 0)
         return QString();
     if (name.compare("%general", Qt::CaseInsensitive) == 0)
