@@ -78,8 +78,8 @@ private slots:
 
     void readsAsQSettings_data();
     void readsAsQSettings();
-    void typedValuesStayText_data();
-    void typedValuesStayText();
+    void atValuesStayText_data();
+    void atValuesStayText();
     void cannotBeWritten();
     void headersWithoutBracketReadInLinearTime();
 
@@ -170,6 +170,17 @@ void TestPlainIni::readsAsQSettings_data()
     QTest::newRow("zero bytes")
         << raw("[m]\n1=a\0b\n2=\\0c\n")
         << QStringList{latin1("m/1=text[a\0b]"), latin1("m/2=text[\0c]")};
+    QTest::newRow("\"@\" forms read by text rules")
+        << QByteArray("[m]\n1=@@x\n2=@String(x)\n3=@ByteArray(x)\n4=@Invalid()\n5=@Rect(1 2 3 4)\n"
+                      "6=@Size(1 2)\n7=@Point(-1 2)\n8=@@\n9=\"@String(a, b)\"\n10=@ByteArray(caf\xc3\xa9 \xe9)\n"
+                      "11=@ByteArray(a\\0b)\n12=@Size(1)2)\n")
+        << QStringList{"m/1=text[@x]", "m/2=text[x]", "m/3=text[x]", "m/4=text[]", "m/5=text[]", "m/6=text[]",
+                       "m/7=text[]", "m/8=text[@]", "m/9=text[a, b]", QStringLiteral("m/10=text[caf\u00e9 \ufffd]"),
+                       "m/11=text[a]", "m/12=text[]"};
+    QTest::newRow("\"@\" forms QSettings leaves as they are")
+        << QByteArray("[m]\n1=@Rect(1 2)\n2=@Point( 1 2)\n3=@String(x\n4=@Invalid\n5=@Size(1 2)\\t\n6=@x()\n")
+        << QStringList{"m/1=text[@Rect(1 2)]", "m/2=text[@Point( 1 2)]", "m/3=text[@String(x]",
+                       "m/4=text[@Invalid]", "m/5=text[@Size(1 2)\t]", "m/6=text[@x()]"};
     QTest::newRow("empty text") << QByteArray() << QStringList();
     QTest::newRow("not an INI text")
         << QByteArray("\x01\x02]]] garbage\n[[[\nx=\"\"\" ; y\nz\n")
@@ -188,13 +199,14 @@ void TestPlainIni::readsAsQSettings()
     QCOMPARE(readBack(framework), expected);
 }
 
-void TestPlainIni::typedValuesStayText_data()
+void TestPlainIni::atValuesStayText_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QString>("expected");
 
-    // Each of these made QSettings' INI format abort (bad_alloc) or decode
-    // something other than the text.
+    // The first ones made QSettings' INI format abort (bad_alloc); the
+    // binary forms stay text. The others read as QSettings' value reads as
+    // text, also inside a list.
     QTest::newRow("@Variant of a list of 2^31 - 1 entries")
         << QByteArray("\"@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\"")
         << latin1("@Variant(\0\0\0\t\x7f\xff\xff\xff)");
@@ -204,15 +216,16 @@ void TestPlainIni::typedValuesStayText_data()
     QTest::newRow("@Variant assembled by escapes")
         << QByteArray("\\x40Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)")
         << latin1("@Variant(\0\0\0\t\x7f\xff\xff\xff)");
-    QTest::newRow("@ByteArray") << QByteArray("@ByteArray(PHOENIX)") << QStringLiteral("@ByteArray(PHOENIX)");
-    QTest::newRow("@String") << QByteArray("@String(BB5)") << QStringLiteral("@String(BB5)");
-    QTest::newRow("@Invalid") << QByteArray("@Invalid()") << QStringLiteral("@Invalid()");
-    QTest::newRow("@Rect") << QByteArray("@Rect(1 2 3 4)") << QStringLiteral("@Rect(1 2 3 4)");
     QTest::newRow("@DateTime") << QByteArray("@DateTime(x)") << QStringLiteral("@DateTime(x)");
-    QTest::newRow("@@ stays two") << QByteArray("@@PHOENIX") << QStringLiteral("@@PHOENIX");
+    QTest::newRow("@Variant escaped by @@") << QByteArray("@@Variant(x)") << QStringLiteral("@Variant(x)");
+    QTest::newRow("@ByteArray") << QByteArray("@ByteArray(PHOENIX)") << QStringLiteral("PHOENIX");
+    QTest::newRow("@String") << QByteArray("@String(BB5)") << QStringLiteral("BB5");
+    QTest::newRow("@Invalid") << QByteArray("@Invalid()") << QString();
+    QTest::newRow("@Rect") << QByteArray("@Rect(1 2 3 4)") << QString();
+    QTest::newRow("@@ gives one") << QByteArray("@@PHOENIX") << QStringLiteral("@PHOENIX");
 }
 
-void TestPlainIni::typedValuesStayText()
+void TestPlainIni::atValuesStayText()
 {
     QFETCH(QByteArray, value);
     QFETCH(QString, expected);

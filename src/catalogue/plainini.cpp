@@ -9,7 +9,7 @@
 
 // The rules below are QSettings' INI rules as Qt 5.15 applies them, step for
 // step, so that a configuration reads the same as it always did; only the
-// decoding of "@" values is left out.
+// decoding of "@Variant" and "@DateTime" values is left out.
 
 namespace {
 bool isSpace(char ch)
@@ -144,6 +144,56 @@ void chopTrailingSpaces(QString &text, int limit)
     text.truncate(n);
 }
 
+// QSettings' geometry forms, "@Rect(x y w h)" and the like: a value that
+// starts with `prefix`, ends with ')' and holds `arguments` arguments.
+struct GeometryForm
+{
+    const char *prefix;
+    int arguments;
+};
+
+const GeometryForm kGeometryForms[] = {{"@Rect(", 4}, {"@Size(", 2}, {"@Point(", 2}};
+
+// The arguments QSettings counts in a geometry form: one per space and one
+// per ')' after the opening parenthesis at `open`.
+int geometryArguments(const QString &text, int open)
+{
+    int count = 0;
+    for (int i = open + 1; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char(')'))
+            ++count;
+    }
+    return count;
+}
+
+// The text QSettings gives for a value it reads by its "@" rules. Only
+// "@Variant(...)" and "@DateTime(...)", which it decodes through its binary
+// stream, stay as they are. A byte array reads as text through UTF-8, up to
+// its first zero byte; an invalid value and a geometry read as empty text.
+QString atFormText(const QString &text)
+{
+    if (!text.startsWith(QLatin1Char('@')))
+        return text;
+    if (text.endsWith(QLatin1Char(')'))) {
+        if (text.startsWith(QLatin1String("@ByteArray(")))
+            return QString::fromUtf8(text.midRef(11, text.size() - 12).toLatin1().constData());
+        if (text.startsWith(QLatin1String("@String(")))
+            return text.mid(8, text.size() - 9);
+        if (text.startsWith(QLatin1String("@Variant(")) || text.startsWith(QLatin1String("@DateTime(")))
+            return text;
+        for (const GeometryForm &form : kGeometryForms) {
+            const QLatin1String prefix(form.prefix);
+            if (text.startsWith(prefix))
+                return geometryArguments(text, prefix.size() - 1) == form.arguments ? QString() : text;
+        }
+        if (text == QLatin1String("@Invalid()"))
+            return QString();
+    }
+    if (text.startsWith(QLatin1String("@@")))
+        return text.mid(1);
+    return text;
+}
+
 // A value between `from` and `to`: double quotes keep spaces and commas,
 // backslash escapes as in C (\x.. hexadecimal and \ooo octal of any length),
 // spaces and tabs trimmed outside quotes, and a comma outside quotes makes a
@@ -178,8 +228,10 @@ public:
             }
         }
         if (!m_isList)
-            return m_current;
+            return atFormText(m_current);
         m_list.append(m_current);
+        for (QString &item : m_list)
+            item = atFormText(item);
         return m_list;
     }
 
