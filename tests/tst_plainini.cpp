@@ -152,6 +152,30 @@ void TestPlainIni::readsAsQSettings_data()
     QTest::newRow("later key wins, repeated sections join")
         << QByteArray("[m]\n1=a\n[n]\n1=b\n[m]\n1=c\n2=d\n")
         << QStringList{"m/1=text[c]", "m/2=text[d]", "n/1=text[b]"};
+    // QSettings' INI format ignores letter case on Windows only: there the
+    // later line wins, under the first spelling, and sections are read in the
+    // order of their lower-case names.
+    QTest::newRow("letter case of keys")
+        << QByteArray("[1]\nurl1=http://h/old.xml\nURL1=http://h/new.xml\n")
+#ifdef Q_OS_WIN
+        << QStringList{"1/url1=text[http://h/new.xml]"};
+#else
+        << QStringList{"1/URL1=text[http://h/new.xml]", "1/url1=text[http://h/old.xml]"};
+#endif
+    QTest::newRow("letter case of sections")
+        << QByteArray("[Menu]\n1=a\n[x]\n1=b\n[MENU]\n1=c\n2=d\n")
+#ifdef Q_OS_WIN
+        << QStringList{"Menu/1=text[c]", "Menu/2=text[d]", "x/1=text[b]"};
+#else
+        << QStringList{"MENU/1=text[c]", "MENU/2=text[d]", "Menu/1=text[a]", "x/1=text[b]"};
+#endif
+    QTest::newRow("letter case across sections")
+        << QByteArray("[b]\nA/k=1\n[B/a]\nk=2\n")
+#ifdef Q_OS_WIN
+        << QStringList{"b/A/k=text[2]"};
+#else
+        << QStringList{"B/a/k=text[2]", "b/A/k=text[1]"};
+#endif
     QTest::newRow("CR, CRLF and lines without '='")
         << QByteArray("[m]\r\n1=a\r\nno equals sign\r2=b\r\r\n")
         << QStringList{"m/1=text[a]", "m/2=text[b]"};

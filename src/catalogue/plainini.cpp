@@ -1,5 +1,6 @@
 #include "plainini.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QMap>
 #include <QString>
@@ -12,6 +13,19 @@
 // decoding of "@Variant" and "@DateTime" values is left out.
 
 namespace {
+// QSettings' INI keys and section names ignore letter case on Windows only.
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kKeyCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kKeyCase = Qt::CaseSensitive;
+#endif
+
+// The form in which two keys or section names are the same one.
+QString keyIdentity(const QString &key)
+{
+    return kKeyCase == Qt::CaseInsensitive ? key.toLower() : key;
+}
+
 bool isSpace(char ch)
 {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
@@ -351,8 +365,36 @@ private:
     char16_t m_escapeValue = 0;
 };
 
+// The values read so far. A key given again, on Windows in any letter case,
+// replaces the value and keeps its first spelling, as QSettings does.
+class Values
+{
+public:
+    void insert(const QString &key, const QVariant &value)
+    {
+        const QString identity = keyIdentity(key);
+        auto spelling = m_spellings.constFind(identity);
+        if (spelling == m_spellings.cend())
+            spelling = m_spellings.insert(identity, key);
+        m_map.insert(spelling.value(), value);
+    }
+
+    const QSettings::SettingsMap &map() const { return m_map; }
+
+private:
+    QSettings::SettingsMap m_map;
+    QHash<QString, QString> m_spellings;
+};
+
+// A section's first spelling and all its lines.
+struct Section
+{
+    QString prefix;
+    QByteArray lines;
+};
+
 // The keys and values of one section's lines; lines without '=' are ignored.
-void readSection(const QString &section, const QByteArray &text, QTextCodec *codec, QSettings::SettingsMap &map)
+void readSection(const QString &section, const QByteArray &text, QTextCodec *codec, Values &values)
 {
     int pos = 0;
     Line line;
@@ -363,7 +405,7 @@ void readSection(const QString &section, const QByteArray &text, QTextCodec *cod
         while (keyEnd > line.start && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
             --keyEnd;
         const QString key = section + unescapedKey(text, line.start, keyEnd);
-        map.insert(key, ValueReader(text, line.equals + 1, line.start + line.length, codec).read());
+        values.insert(key, ValueReader(text, line.equals + 1, line.start + line.length, codec).read());
     }
 }
 
@@ -404,14 +446,20 @@ QSettings::SettingsMap readPlainIni(const QByteArray &text)
         pos = 3;
     }
 
-    // The lines of each section, gathered under its prefix. Like QSettings,
-    // the first chunk starts at the very first byte, a byte-order mark included.
-    QMap<QString, QByteArray> sections;
+    // The lines of each section, gathered under its prefix and read in the
+    // order of the prefixes, on Windows of their lower-case forms. Like
+    // QSettings, the first chunk starts at the very first byte, a byte-order
+    // mark included.
+    QMap<QString, Section> sections;
     QString prefix;
     int chunkStart = 0;
     Line line;
     const auto flushChunk = [&](int end) {
-        QByteArray &lines = sections[prefix];
+        const QString identity = keyIdentity(prefix);
+        auto section = sections.find(identity);
+        if (section == sections.end())
+            section = sections.insert(identity, Section{prefix, QByteArray()});
+        QByteArray &lines = section->lines;
         if (!lines.isEmpty())
             lines.append('\n');
         lines += text.mid(chunkStart, end - chunkStart);
@@ -425,21 +473,15 @@ QSettings::SettingsMap readPlainIni(const QByteArray &text)
     }
     flushChunk(text.size());
 
-    QSettings::SettingsMap map;
-    for (auto section = sections.cbegin(); section != sections.cend(); ++section)
-        readSection(section.key(), section.value(), codec, map);
-    return map;
+    Values values;
+    for (const Section &section : qAsConst(sections))
+        readSection(section.prefix, section.lines, codec, values);
+    return values.map();
 }
 
 QSettings::Format plainIniFormat()
 {
-#ifdef Q_OS_WIN
-    // QSettings' INI keys ignore letter case on Windows only.
-    constexpr Qt::CaseSensitivity keyCase = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity keyCase = Qt::CaseSensitive;
-#endif
     static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("ini"), readDevice, refuseWrite, keyCase);
+        QSettings::registerFormat(QStringLiteral("ini"), readDevice, refuseWrite, kKeyCase);
     return format;
 }

@@ -15,7 +15,9 @@
 // can abort or overflow the stack while being decoded.
 //
 // Every section is read, in the order of the section names, as QSettings does
-// once it has read the whole file; a later key replaces an earlier one.
+// once it has read the whole file; a later key replaces an earlier one. On
+// Windows, as there with QSettings, letter case does not tell keys or section
+// names apart: the later value wins under the first spelling.
 QSettings::SettingsMap readPlainIni(const QByteArray &text);
 
 // The format to open a configuration file with: QSettings with readPlainIni as
