@@ -52,11 +52,11 @@ if [[ -n "${DISPLAY:-}" ]]; then
     exit
 fi
 
-# No display: an Xvfb of our own. It picks a free display number and writes
-# it to descriptor 3.
+# No display: an Xvfb of our own, at 96 DPI (100 % display scaling). It picks
+# a free display number and writes it to descriptor 3.
 display_file=build/xvfb.display
 : >"$display_file"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$display_file" 2>/dev/null &
 pids+=($!)
 wait_for 10 test -s "$display_file" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$display_file")"

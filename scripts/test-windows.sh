@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/windows-common.sh
 
-step "installing Wine, Xvfb and the Chinese locale"
-bash scripts/install-deps.sh wine wine64 locales
+step "installing Wine, its fonts, a Chinese face, Xvfb and the Chinese locale"
+bash scripts/install-deps.sh wine wine64 fonts-wine fonts-wqy-microhei locales
 # Wine takes its ANSI code page from the Unix locale, which must exist.
 locale -a | grep -qx 'zh_CN.utf8' || localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 command -v wine >/dev/null || fail "wine is missing"
@@ -20,6 +20,13 @@ step "preparing a fresh Wine prefix"
 export WINEPREFIX="$PWD/build-windows/wineprefix"
 rm -rf "$WINEPREFIX"
 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i
+# The window asks for 微软雅黑 (Microsoft YaHei), which Windows has and Wine
+# lacks: a Chinese face from Debian stands in, so that every text is drawn as
+# on Windows. The names go through a UTF-8 locale.
+for name in 微软雅黑 'Microsoft YaHei'; do
+    LC_ALL=C.UTF-8 tests/wine/run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+        /v "$name" /d 'WenQuanYi Micro Hei' /f >/dev/null
+done
 wineserver -w
 
 step "running the test suite under Wine"

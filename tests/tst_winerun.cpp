@@ -1,8 +1,10 @@
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QUrl>
 
+#include "loopbacktls.h"
 #include "net/networkunion.h"
 #include "programrun.h"
 #include "sampleservice.h"
@@ -40,6 +42,27 @@ bool setWineTemp(const XSession &x, const QString &unixPath)
     }
     return true;
 }
+
+// Makes Windows trust the certificate as a root, as an administrator's
+// import into the machine's trusted roots does: the registry value holds it
+// as one serialised certificate property (id 32, the encoded certificate),
+// under the certificate's SHA-1 thumbprint.
+bool trustInWine(const XSession &x, const QSslCertificate &certificate)
+{
+    const QByteArray der = certificate.toDer();
+    QByteArray blob;
+    for (const quint32 field : {quint32(32), quint32(1), quint32(der.size())}) {
+        for (int shift = 0; shift < 32; shift += 8)
+            blob.append(char((field >> shift) & 0xff));
+    }
+    blob += der;
+    const QString thumbprint = QString::fromLatin1(certificate.digest(QCryptographicHash::Sha1).toHex().toUpper());
+    return x.run(QStringLiteral(QUORVANE_WINE_RUN),
+                 {QStringLiteral("reg"), QStringLiteral("add"),
+                  QStringLiteral("HKLM\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\") + thumbprint,
+                  QStringLiteral("/v"), QStringLiteral("Blob"), QStringLiteral("/t"), QStringLiteral("REG_BINARY"),
+                  QStringLiteral("/d"), QString::fromLatin1(blob.toHex()), QStringLiteral("/f")});
+}
 } // namespace
 
 // The Windows program under Wine, on an X server, against the sample
@@ -69,22 +92,31 @@ private:
 
     XSession x;
     TestServer *server = nullptr;
+    // A download server that speaks only https, with a certificate that the
+    // Wine prefix trusts.
+    TestServer *tlsServer = nullptr;
 };
 
 void TestWineRun::initTestCase()
 {
     QVERIFY2(qEnvironmentVariableIsSet("WINEPREFIX"), "WINEPREFIX names no prepared Wine prefix");
     QVERIFY2(x.start(), "Xvfb did not start");
+    QVERIFY2(trustInWine(x, LoopbackTls::load().certificate), "the test certificate could not be trusted");
 }
 
 void TestWineRun::init()
 {
     server = new TestServer;
     QVERIFY2(serveSampleAsService(*server), "the service's port is taken");
+    const LoopbackTls tls = LoopbackTls::load();
+    tlsServer = new TestServer;
+    QVERIFY(tlsServer->listenTls(tls.certificate, tls.key));
 }
 
 void TestWineRun::cleanup()
 {
+    delete tlsServer;
+    tlsServer = nullptr;
     delete server;
     server = nullptr;
 }
@@ -129,8 +161,17 @@ void TestWineRun::workingDirectoryHoldsTheCatalogueInWindowsTextMode()
     NetworkUnion fetcher(server->url("/zelk/config.php"));
     fetcher.fetch();
     fetcher.readReply();
-    const QByteArray served = fetcher.m_data;
+    QByteArray served = fetcher.m_data;
     QVERIFY(served.contains('\n'));
+    // The Lumia family's file comes from a server that speaks only https.
+    const QByteArray lumiaPath = "/zelk/data/lumia.xml";
+    QVERIFY(served.contains(server->url(lumiaPath).toUtf8()));
+    served.replace(server->url(lumiaPath).toUtf8(), tlsServer->url(lumiaPath).toUtf8());
+    server->route("/zelk/config.php", served);
+    server->route("/zelk/config.php?increase=false", served);
+    QFile lumia(QStringLiteral(QUORVANE_SAMPLE_DATA_DIR "/files/lumia.xml"));
+    QVERIFY(lumia.open(QIODevice::ReadOnly));
+    tlsServer->route(lumiaPath, lumia.readAll());
 
     ProgramRun run(x);
     const QString window = startUnderWine(run, QStringLiteral("C.UTF-8"));
@@ -146,6 +187,7 @@ void TestWineRun::workingDirectoryHoldsTheCatalogueInWindowsTextMode()
                                         .entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
     QCOMPARE(QDir(workDir + QStringLiteral("/Data")).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name),
              sampleFiles);
+    QCOMPARE(tlsServer->targets(), QList<QByteArray>{lumiaPath});
 
     // The family button fills the model list and the version list: "Open
     // Link" hands the first model's first version to the browser.

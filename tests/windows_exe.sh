@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reads the built Windows program back: its icon group, version block and
-# manifest as Windows shows them, a GUI program, and one self-contained file
-# that needs no DLL but Windows' own.
+# manifest as Windows shows them, a GUI program, one self-contained file
+# that needs no DLL but Windows' own, and stripped of symbols and debug data.
 #   windows_exe.sh <VelmorTools.exe> <scratch dir>
 set -euo pipefail
 exe=$1
@@ -27,4 +27,13 @@ while read -r dll; do
         failed=1
     fi
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+# A release build carries no symbol table and no debugging sections.
+if x86_64-w64-mingw32-objdump -h "$exe" | grep -q '[[:space:]]\.debug_'; then
+    echo "carries debugging sections: $(x86_64-w64-mingw32-objdump -h "$exe" | grep -o '\.debug_[a-z_]*' | tr '\n' ' ')"
+    failed=1
+fi
+if ! x86_64-w64-mingw32-objdump -t "$exe" | grep -qx 'no symbols'; then
+    echo "carries a symbol table"
+    failed=1
+fi
 exit $failed

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "app/dialog.h"
+#include "app/displayscaling.h"
 #include "app/splash.h"
 #include "catalogue/workdir.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     // linker drops them.
     Q_INIT_RESOURCE(resources);
 
+    enableDisplayScaling();
     QApplication app(argc, argv);
     // Asked for by name; where no such style exists this changes nothing.
     QApplication::setStyle(QStringLiteral("plastique"));

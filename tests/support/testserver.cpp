@@ -2,9 +2,14 @@
 
 #include <QHostAddress>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
@@ -35,6 +40,32 @@ void later(QTcpSocket *socket, int ms, Action action)
             action(guard.data());
     });
 }
+// Accepts every connection as the server end of a TLS session.
+class TlsServer : public QTcpServer
+{
+public:
+    TlsServer(QSslConfiguration configuration, QObject *parent)
+        : QTcpServer(parent)
+        , m_configuration(std::move(configuration))
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setSslConfiguration(m_configuration);
+        socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+
+private:
+    QSslConfiguration m_configuration;
+};
 } // namespace
 
 QList<QByteArray> TestServer::Request::headerValues(const QByteArray &name) const
@@ -63,6 +94,19 @@ bool TestServer::listen(quint16 port)
     return m_server->listen(QHostAddress::LocalHost, port);
 }
 
+bool TestServer::listenTls(const QSslCertificate &certificate, const QSslKey &key, quint16 port)
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    delete m_server;
+    m_server = new TlsServer(configuration, this);
+    connect(m_server, &QTcpServer::newConnection, this, &TestServer::accept);
+    m_tls = true;
+    return listen(port);
+}
+
 quint16 TestServer::port() const
 {
     return m_server->serverPort();
@@ -70,7 +114,7 @@ quint16 TestServer::port() const
 
 QString TestServer::root() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+    return (m_tls ? QStringLiteral("https://127.0.0.1:%1") : QStringLiteral("http://127.0.0.1:%1")).arg(port());
 }
 
 QString TestServer::url(const QByteArray &target) const

@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QString>
 
+class QSslCertificate;
+class QSslKey;
 class QTcpServer;
 class QTcpSocket;
 
@@ -61,8 +63,10 @@ public:
 
     // Listens on 127.0.0.1, on `port` or on a free one (0).
     bool listen(quint16 port = 0);
+    // The same, but every connection speaks TLS with this certificate and key.
+    bool listenTls(const QSslCertificate &certificate, const QSslKey &key, quint16 port = 0);
     quint16 port() const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>", or https after listenTls
     QString root() const;
     // root() + target
     QString url(const QByteArray &target) const;
@@ -87,6 +91,7 @@ private:
     void sendBody(QTcpSocket *socket, const Response &response, int offset);
 
     QTcpServer *m_server;
+    bool m_tls = false;
     QHash<QByteArray, Response> m_routes;
     QHash<QByteArray, int> m_hits;
     Response m_fallback;

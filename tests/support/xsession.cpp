@@ -30,11 +30,13 @@ XSession::~XSession()
 bool XSession::start()
 {
     // Xvfb picks a free display number and writes it to the descriptor named
-    // by -displayfd: here its standard output.
+    // by -displayfd: here its standard output. Its screen has 96 DPI, 100 %
+    // display scaling, so that the program's window has its own size.
     m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
     m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                          QStringLiteral("-screen"), QStringLiteral("0"),
-                                         QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                         QStringLiteral("1024x768x24"), QStringLiteral("-dpi"),
+                                         QStringLiteral("96"), QStringLiteral("-nolisten"),
                                          QStringLiteral("tcp")});
     const bool announced = spinUntil([this] {
         return m_xvfb.canReadLine() || m_xvfb.state() == QProcess::NotRunning;
