@@ -400,6 +400,8 @@ void TestDownloadPhase::bannerShowsTheServedImage_data()
         << QString();
     QTest::newRow("query and fragment")
         << QByteArray("/ad/ad.php?id=7#top") << QStringLiteral("ad.php?id=7#top") << QString() << QStringLiteral("ad.php");
+    QTest::newRow("fragment")
+        << QByteArray("/ad/ad.png#top") << QStringLiteral("ad.png#top") << QString() << QStringLiteral("ad.png");
     QTest::newRow("percent-encoded letter")
         << QByteArray("/ad/b%41nner.png") << QStringLiteral("b%41nner.png") << QString() << QStringLiteral("bAnner.png");
 }
@@ -412,6 +414,10 @@ void TestDownloadPhase::bannerShowsTheServedImage()
     QFETCH(QString, name);
     QFETCH(QString, decoyAbove);
     QFETCH(QString, decoyInData);
+#ifdef Q_OS_WIN
+    if (name.contains(QLatin1Char('?')))
+        QSKIP("Windows takes no '?' in a file name: the image is never written");
+#endif
 
     // Data/../../ is the test's temporary folder.
     const QString abovePath = tempRoot + QStringLiteral("/decoy.png");
