@@ -217,6 +217,12 @@ void TestCatalogueConfig::readsTable_data()
         << QList<bool>{false, false, true} << QStringList{"one.xml", "two.xml", "three.xml"}
         << QStringList{"BB5", "DPM", "PHOENIX"};
 
+    // On Windows, where keys ignore letter case, the later line wins.
+    QTest::newRow("URL key given twice in different letter case")
+        << true << QByteArray("[menu]\n1=PHOENIX\n[1]\nurl1=" + host + "old.xml\nURL1=" + host + "new.xml\n")
+        << true << QStringList{"PHOENIX"} << QStringList{hostText + "new.xml"} << QList<bool>{false}
+        << QStringList{"new.xml"} << QStringList{"PHOENIX"};
+
     QTest::newRow("missing URL and URL ending in slash")
         << true << QByteArray("[menu]\n1=DPM\n") + entry(2, "Care Suite", host + "care/") << true
         << QStringList{"DPM", "Care Suite"} << QStringList{QString(), hostText + "care/"}

@@ -1,6 +1,8 @@
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -8,8 +10,15 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -45,6 +54,74 @@ const Family kFamilies[] = {
 };
 
 const QString kEmptyBanner = QStringLiteral("<html><head/><body><p><br/></p></body></html>");
+
+// A small PNG of one colour.
+QByteArray png(Qt::GlobalColor colour)
+{
+    QImage image(24, 24, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// How many of the widget's drawn pixels have `colour`.
+int pixelsOf(QWidget *widget, Qt::GlobalColor colour)
+{
+    const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb wanted = QColor(colour).rgb();
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            count += shot.pixel(x, y) == wanted ? 1 : 0;
+    }
+    return count;
+}
+
+#ifdef Q_OS_UNIX
+// Watches a FIFO from a thread of its own until it is destroyed: whoever
+// opens it for reading is let go at once (an open for writing succeeds only
+// then) and noted, so that a reader can neither hang the test nor go unseen.
+class FifoWatch
+{
+public:
+    explicit FifoWatch(const QString &path)
+        : m_path(QFile::encodeName(path))
+        , m_thread(QThread::create([this] { watch(); }))
+    {
+        m_thread->start();
+    }
+
+    ~FifoWatch()
+    {
+        m_stop = true;
+        m_thread->wait();
+        delete m_thread;
+    }
+
+    bool readerCame() const { return m_readerCame; }
+
+private:
+    void watch()
+    {
+        while (!m_stop) {
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                m_readerCame = true;
+                ::close(fd);
+            }
+            QThread::msleep(1);
+        }
+    }
+
+    const QByteArray m_path;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_readerCame{false};
+    QThread *const m_thread;
+};
+#endif
 } // namespace
 
 class TestDownloadPhase : public QObject
@@ -67,6 +144,8 @@ private slots:
     void bannerShowsTheLastImage_data();
     void bannerShowsTheLastImage();
     void bannerEscapesTheImageName();
+    void bannerShowsTheServedImage_data();
+    void bannerShowsTheServedImage();
     void bannerSkipsAnUnsafeImageName();
     void shutDownRemovesTheWorkingDirectory();
     void shutDownGivesUpOnAnUndeletableDirectory();
@@ -275,8 +354,9 @@ void TestDownloadPhase::bannerShowsTheLastImage()
     QCOMPARE(adImageName, last);
     QCOMPARE(adImageUrl, server->url("/ad/" + last.toLatin1()));
     auto *banner = run->dialog->findChild<QLabel *>(QStringLiteral("ad_label"));
-    QCOMPARE(banner->text(), QStringLiteral("<a href=about:blank><p align=center><img src=\"") + workDir
-                                 + QStringLiteral("/Data/") + last + QStringLiteral("\"></p></a>"));
+    QCOMPARE(banner->text(), QStringLiteral("<a href=about:blank><p align=center><img src=\"")
+                                 + QUrl::fromLocalFile(workDir).toString(QUrl::FullyEncoded)
+                                 + QStringLiteral("Data/") + last + QStringLiteral("\"></p></a>"));
     for (int i = 1; i <= images; ++i) {
         const QByteArray target = "/ad/banner" + QByteArray::number(i) + ".png";
         // Once with the data files, once more for the banner.
@@ -300,9 +380,94 @@ void TestDownloadPhase::bannerEscapesTheImageName()
     auto *banner = run->dialog->findChild<QLabel *>(QStringLiteral("ad_label"));
     const QString name = QStringLiteral("x'><b>&big<img src=y.png");
     QCOMPARE(adImageName, name);
-    QCOMPARE(banner->text(), QStringLiteral("<a href=about:blank><p align=center><img src=\"") + workDir
-                                 + QStringLiteral("/Data/x'&gt;&lt;b&gt;&amp;big&lt;img src=y.png")
+    QCOMPARE(banner->text(), QStringLiteral("<a href=about:blank><p align=center><img src=\"")
+                                 + QUrl::fromLocalFile(workDir).toString(QUrl::FullyEncoded)
+                                 + QStringLiteral("Data/x'%3E%3Cb%3E&amp;big%3Cimg%20src=y.png")
                                  + QStringLiteral("\"></p></a>"));
+}
+
+void TestDownloadPhase::bannerShowsTheServedImage_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("name");
+    // What waits where the name, read as a URL, would lead: above "Data",
+    // another image or a FIFO that blocks whoever opens it; inside "Data",
+    // another image, fetched for a catalogue entry of its own.
+    QTest::addColumn<QString>("decoyAbove");
+    QTest::addColumn<QString>("decoyInData");
+
+    QTest::newRow("encoded slashes to an image above Data")
+        << QByteArray("/ad/..%2f..%2fdecoy.png") << QStringLiteral("..%2f..%2fdecoy.png") << QStringLiteral("image")
+        << QString();
+    QTest::newRow("encoded slashes to a FIFO above Data")
+        << QByteArray("/ad/..%2f..%2fdecoy.png") << QStringLiteral("..%2f..%2fdecoy.png") << QStringLiteral("fifo")
+        << QString();
+    QTest::newRow("query and fragment")
+        << QByteArray("/ad/ad.php?id=7#top") << QStringLiteral("ad.php?id=7#top") << QString() << QStringLiteral("ad.php");
+    QTest::newRow("fragment")
+        << QByteArray("/ad/ad.png#top") << QStringLiteral("ad.png#top") << QString() << QStringLiteral("ad.png");
+    QTest::newRow("percent-encoded letter")
+        << QByteArray("/ad/b%41nner.png") << QStringLiteral("b%41nner.png") << QString() << QStringLiteral("bAnner.png");
+}
+
+// The banner reads exactly the file written to "Data", whatever the name
+// would mean as a URL.
+void TestDownloadPhase::bannerShowsTheServedImage()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QString, name);
+    QFETCH(QString, decoyAbove);
+    QFETCH(QString, decoyInData);
+#ifdef Q_OS_WIN
+    if (name.contains(QLatin1Char('?')))
+        QSKIP("Windows takes no '?' in a file name: the image is never written");
+#endif
+
+    // Data/../../ is the test's temporary folder.
+    const QString abovePath = tempRoot + QStringLiteral("/decoy.png");
+    if (decoyAbove == QLatin1String("image")) {
+        QFile image(abovePath);
+        QVERIFY(image.open(QIODevice::WriteOnly));
+        image.write(png(Qt::blue));
+    }
+#ifdef Q_OS_UNIX
+    std::unique_ptr<FifoWatch> fifo;
+    if (decoyAbove == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(abovePath).constData(), 0600), 0);
+        fifo = std::make_unique<FifoWatch>(abovePath);
+    }
+#else
+    if (decoyAbove == QLatin1String("fifo"))
+        QSKIP("no FIFOs here");
+#endif
+
+    TestServer::Response image;
+    image.body = png(Qt::red);
+    // Whatever form the request's path takes on the wire.
+    server->setFallback(image);
+    QList<CatalogueEntry> entries = families();
+    if (!decoyInData.isEmpty()) {
+        const QByteArray decoyTarget = "/other/" + decoyInData.toUtf8();
+        server->route(decoyTarget, png(Qt::blue));
+        entries.append({"Other", server->url(decoyTarget)});
+    }
+    entries.append({"Adservice", server->url("/ad/r")});
+    entries.append({"Adservice_img", server->url(target)});
+    server->route(kConfig, catalogueConfig(entries));
+    QVERIFY(run->build());
+    QCOMPARE(adImageName, name);
+    QFile written(run->dataFile(name));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), image.body);
+    if (!decoyInData.isEmpty())
+        QVERIFY(QFile::exists(run->dataFile(decoyInData)));
+
+    auto *banner = run->dialog->findChild<QLabel *>(QStringLiteral("ad_label"));
+    QVERIFY(pixelsOf(banner, Qt::red) > 0);
+    QCOMPARE(pixelsOf(banner, Qt::blue), 0);
+#ifdef Q_OS_UNIX
+    QVERIFY2(!fifo || !fifo->readerCame(), "the banner opened the FIFO above Data");
+#endif
 }
 
 void TestDownloadPhase::bannerSkipsAnUnsafeImageName()

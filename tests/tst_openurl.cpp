@@ -27,6 +27,7 @@ void TestOpenUrl::onlyWebLinksWithAHostAreOpenable_data()
     QTest::newRow("scheme in capitals") << "HTTP://EXAMPLE.COM/a" << true;
     QTest::newRow("beyond ASCII") << QStringLiteral("http://example.com/固件/ß.zip") << true;
     QTest::newRow("space in path") << "http://example.com/a b.zip" << true;
+    QTest::newRow("double quotes and spaces") << "http://a/\" --new-window \"file:///etc/passwd" << true;
 
     QTest::newRow("empty") << "" << false;
     QTest::newRow("file URL") << "file:///etc/passwd" << false;
@@ -58,18 +59,26 @@ void TestOpenUrl::onlyWebLinksWithAHostAreOpenable()
 void TestOpenUrl::acceptedLinkReachesTheHandlerUnchanged_data()
 {
     QTest::addColumn<QString>("link");
-    QTest::newRow("ASCII") << "https://example.com/fw/rm-1045.zip?mirror=2";
-    QTest::newRow("beyond ASCII") << QStringLiteral("http://example.com/固件/ß.zip");
+    // The address in the form the browser's command line gets it.
+    QTest::addColumn<QString>("encoded");
+    QTest::newRow("ASCII") << "https://example.com/fw/rm-1045.zip?mirror=2"
+                           << "https://example.com/fw/rm-1045.zip?mirror=2";
+    QTest::newRow("beyond ASCII") << QStringLiteral("http://example.com/固件/ß.zip")
+                                  << "http://example.com/%E5%9B%BA%E4%BB%B6/%C3%9F.zip";
+    QTest::newRow("double quotes and spaces, one address")
+        << "http://a/\" --new-window \"file:///etc/passwd"
+        << "http://a/%22%20--new-window%20%22file:///etc/passwd";
 }
 
 void TestOpenUrl::acceptedLinkReachesTheHandlerUnchanged()
 {
     SKIP_WHERE_THE_SHELL_OPENS_LINKS();
     QFETCH(QString, link);
+    QFETCH(QString, encoded);
     UrlRecorder browser;
     QVERIFY(openUrl(link));
     QCOMPARE(browser.urls, QList<QUrl>{QUrl(link, QUrl::TolerantMode)});
-    QCOMPARE(browser.urls.first().toString(), link);
+    QCOMPARE(browser.urls.first().toString(QUrl::FullyEncoded), encoded);
 }
 
 void TestOpenUrl::refusedLinkNeverReachesTheHandler()

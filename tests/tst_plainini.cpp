@@ -2,6 +2,7 @@
 // and values wherever QSettings reads plain text, and plain text where
 // QSettings would decode a typed "@" value.
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,33 @@ template<int N>
 QString latin1(const char (&text)[N])
 {
     return QString::fromLatin1(text, N - 1);
+}
+
+// Catalogue entries, one section each, until the text holds `size` bytes.
+QByteArray plainConfiguration(int size)
+{
+    QByteArray text;
+    for (int n = 1; text.size() < size; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        text += '[' + number + "]\nURL1=http://h/f" + number + ".xml\nNEEDVERIFY=0\n";
+    }
+    return text;
+}
+
+// The fastest of a few reads of `text`, in nanoseconds: the least disturbed
+// by whatever else the machine is doing.
+qint64 bestReadTime(const QByteArray &text)
+{
+    qint64 best = -1;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const QSettings::SettingsMap map = readPlainIni(text);
+        const qint64 elapsed = timer.nsecsElapsed();
+        if (best < 0 || elapsed < best)
+            best = elapsed;
+    }
+    return best;
 }
 
 // Every key and value QSettings hands out for the file, in one text per key.
@@ -50,9 +78,10 @@ private slots:
 
     void readsAsQSettings_data();
     void readsAsQSettings();
-    void typedValuesStayText_data();
-    void typedValuesStayText();
+    void atValuesStayText_data();
+    void atValuesStayText();
     void cannotBeWritten();
+    void headersWithoutBracketReadInLinearTime();
 
 private:
     QString writeFile(const QByteArray &text);
@@ -135,12 +164,39 @@ void TestPlainIni::readsAsQSettings_data()
     QTest::newRow("later key wins, repeated sections join")
         << QByteArray("[m]\n1=a\n[n]\n1=b\n[m]\n1=c\n2=d\n")
         << QStringList{"m/1=text[c]", "m/2=text[d]", "n/1=text[b]"};
+    // QSettings' INI format ignores letter case on Windows only: there the
+    // later line wins, under the first spelling, and sections are read in the
+    // order of their lower-case names.
+    QTest::newRow("letter case of keys")
+        << QByteArray("[1]\nurl1=http://h/old.xml\nURL1=http://h/new.xml\n")
+#ifdef Q_OS_WIN
+        << QStringList{"1/url1=text[http://h/new.xml]"};
+#else
+        << QStringList{"1/URL1=text[http://h/new.xml]", "1/url1=text[http://h/old.xml]"};
+#endif
+    QTest::newRow("letter case of sections")
+        << QByteArray("[Menu]\n1=a\n[x]\n1=b\n[MENU]\n1=c\n2=d\n")
+#ifdef Q_OS_WIN
+        << QStringList{"Menu/1=text[c]", "Menu/2=text[d]", "x/1=text[b]"};
+#else
+        << QStringList{"MENU/1=text[c]", "MENU/2=text[d]", "Menu/1=text[a]", "x/1=text[b]"};
+#endif
+    QTest::newRow("letter case across sections")
+        << QByteArray("[b]\nA/k=1\n[B/a]\nk=2\n")
+#ifdef Q_OS_WIN
+        << QStringList{"b/A/k=text[2]"};
+#else
+        << QStringList{"B/a/k=text[2]", "b/A/k=text[1]"};
+#endif
     QTest::newRow("CR, CRLF and lines without '='")
         << QByteArray("[m]\r\n1=a\r\nno equals sign\r2=b\r\r\n")
         << QStringList{"m/1=text[a]", "m/2=text[b]"};
     QTest::newRow("header without ']' and text after it")
         << QByteArray("[m\n1=a\n[n] junk\n1=b\n")
         << QStringList{"m/1=text[a]", "n/1=text[b]"};
+    QTest::newRow("header without ']' before lines with ']'")
+        << QByteArray("[m\n1=a]\n[n\n[o ] ]\n2=b]\n")
+        << QStringList{"m/1=text[a]]", "o/2=text[b]]"};
     QTest::newRow("Latin-1 without a byte-order mark")
         << QByteArray("[m]\n1=Caf\xc3\xa9 \xe9\n")
         << QStringList{QStringLiteral("m/1=text[Caf\u00c3\u00a9 \u00e9]")};
@@ -150,6 +206,17 @@ void TestPlainIni::readsAsQSettings_data()
     QTest::newRow("zero bytes")
         << raw("[m]\n1=a\0b\n2=\\0c\n")
         << QStringList{latin1("m/1=text[a\0b]"), latin1("m/2=text[\0c]")};
+    QTest::newRow("\"@\" forms read by text rules")
+        << QByteArray("[m]\n1=@@x\n2=@String(x)\n3=@ByteArray(x)\n4=@Invalid()\n5=@Rect(1 2 3 4)\n"
+                      "6=@Size(1 2)\n7=@Point(-1 2)\n8=@@\n9=\"@String(a, b)\"\n10=@ByteArray(caf\xc3\xa9 \xe9)\n"
+                      "11=@ByteArray(a\\0b)\n12=@Size(1)2)\n")
+        << QStringList{"m/1=text[@x]", "m/2=text[x]", "m/3=text[x]", "m/4=text[]", "m/5=text[]", "m/6=text[]",
+                       "m/7=text[]", "m/8=text[@]", "m/9=text[a, b]", QStringLiteral("m/10=text[caf\u00e9 \ufffd]"),
+                       "m/11=text[a]", "m/12=text[]"};
+    QTest::newRow("\"@\" forms QSettings leaves as they are")
+        << QByteArray("[m]\n1=@Rect(1 2)\n2=@Point( 1 2)\n3=@String(x\n4=@Invalid\n5=@Size(1 2)\\t\n6=@x()\n")
+        << QStringList{"m/1=text[@Rect(1 2)]", "m/2=text[@Point( 1 2)]", "m/3=text[@String(x]",
+                       "m/4=text[@Invalid]", "m/5=text[@Size(1 2)\t]", "m/6=text[@x()]"};
     QTest::newRow("empty text") << QByteArray() << QStringList();
     QTest::newRow("not an INI text")
         << QByteArray("\x01\x02]]] garbage\n[[[\nx=\"\"\" ; y\nz\n")
@@ -168,13 +235,14 @@ void TestPlainIni::readsAsQSettings()
     QCOMPARE(readBack(framework), expected);
 }
 
-void TestPlainIni::typedValuesStayText_data()
+void TestPlainIni::atValuesStayText_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QString>("expected");
 
-    // Each of these made QSettings' INI format abort (bad_alloc) or decode
-    // something other than the text.
+    // The first ones made QSettings' INI format abort (bad_alloc); the
+    // binary forms stay text. The others read as QSettings' value reads as
+    // text, also inside a list.
     QTest::newRow("@Variant of a list of 2^31 - 1 entries")
         << QByteArray("\"@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\"")
         << latin1("@Variant(\0\0\0\t\x7f\xff\xff\xff)");
@@ -184,15 +252,16 @@ void TestPlainIni::typedValuesStayText_data()
     QTest::newRow("@Variant assembled by escapes")
         << QByteArray("\\x40Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)")
         << latin1("@Variant(\0\0\0\t\x7f\xff\xff\xff)");
-    QTest::newRow("@ByteArray") << QByteArray("@ByteArray(PHOENIX)") << QStringLiteral("@ByteArray(PHOENIX)");
-    QTest::newRow("@String") << QByteArray("@String(BB5)") << QStringLiteral("@String(BB5)");
-    QTest::newRow("@Invalid") << QByteArray("@Invalid()") << QStringLiteral("@Invalid()");
-    QTest::newRow("@Rect") << QByteArray("@Rect(1 2 3 4)") << QStringLiteral("@Rect(1 2 3 4)");
     QTest::newRow("@DateTime") << QByteArray("@DateTime(x)") << QStringLiteral("@DateTime(x)");
-    QTest::newRow("@@ stays two") << QByteArray("@@PHOENIX") << QStringLiteral("@@PHOENIX");
+    QTest::newRow("@Variant escaped by @@") << QByteArray("@@Variant(x)") << QStringLiteral("@Variant(x)");
+    QTest::newRow("@ByteArray") << QByteArray("@ByteArray(PHOENIX)") << QStringLiteral("PHOENIX");
+    QTest::newRow("@String") << QByteArray("@String(BB5)") << QStringLiteral("BB5");
+    QTest::newRow("@Invalid") << QByteArray("@Invalid()") << QString();
+    QTest::newRow("@Rect") << QByteArray("@Rect(1 2 3 4)") << QString();
+    QTest::newRow("@@ gives one") << QByteArray("@@PHOENIX") << QStringLiteral("@PHOENIX");
 }
 
-void TestPlainIni::typedValuesStayText()
+void TestPlainIni::atValuesStayText()
 {
     QFETCH(QByteArray, value);
     QFETCH(QString, expected);
@@ -220,6 +289,21 @@ void TestPlainIni::cannotBeWritten()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), text);
+}
+
+// A header line without ']' costs no more than any other line: its name is
+// looked for within the line, not in the rest of the text. Compared with a
+// plain configuration of the same size, not against a clock.
+void TestPlainIni::headersWithoutBracketReadInLinearTime()
+{
+    constexpr int kSize = 400 * 1024;
+    const QByteArray plain = plainConfiguration(kSize);
+    const QByteArray headers = QByteArray("[a\n").repeated(kSize / 3);
+    const qint64 plainTime = bestReadTime(plain);
+    const qint64 headersTime = bestReadTime(headers);
+    qInfo("400 KB read: plain configuration %.2f ms, headers without ']' %.2f ms (%.1f times)",
+          plainTime / 1e6, headersTime / 1e6, double(headersTime) / double(plainTime));
+    QVERIFY2(headersTime <= 10 * plainTime, "headers without ']' read far slower than plain lines");
 }
 
 QTEST_GUILESS_MAIN(TestPlainIni)

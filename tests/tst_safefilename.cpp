@@ -32,7 +32,9 @@ void TestSafeFileName::isSafeDataFileName_data()
     // inside "Data" as a stream of a file there.
     QTest::newRow("colon in a query") << "asha.php?stamp=10:30" << true;
     QTest::newRow("colon after a drive letter") << "c:x" << true;
+    QTest::newRow("colon after a drive letter, extension") << "c:x.xml" << true;
     QTest::newRow("alternate stream") << "lumia.xml:evil" << true;
+    QTest::newRow("stream of a short name") << "a.xml:s" << true;
     QTest::newRow("tab") << "a\tb.xml" << true;
     QTest::newRow("line feed") << "a\nb.xml" << true;
     QTest::newRow("control 0x01") << QStringLiteral("a") + QChar(0x01) + QStringLiteral(".xml") << true;
@@ -66,6 +68,13 @@ void TestSafeFileName::isSafeDataFileName_data()
     QTest::newRow("trailing space before extension") << "CON .xml" << false;
     QTest::newRow("trailing dot") << "nul." << false;
     QTest::newRow("trailing dots and spaces") << "aux. . .xml" << false;
+    QTest::newRow("CON before a colon") << "CON:x.xml" << false;
+    QTest::newRow("NUL and a colon") << "NUL:" << false;
+    QTest::newRow("COM1 before a colon") << "COM1:a" << false;
+    QTest::newRow("AUX before a stream name") << "AUX:stream" << false;
+    QTest::newRow("superscript LPT and a colon") << QStringLiteral("LPT") + QChar(0xB9) + QStringLiteral(":") << false;
+    QTest::newRow("CONOUT$ and a colon") << "CONOUT$:" << false;
+    QTest::newRow("device name, space, colon") << "con :x" << false;
 }
 
 void TestSafeFileName::isSafeDataFileName()

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QUrl>
 
 #include "loopbacktls.h"
 #include "net/networkunion.h"
@@ -77,6 +78,7 @@ private slots:
 
     void workingDirectoryHoldsTheCatalogueInWindowsTextMode();
     void chineseCodePageTempFolderAndLink();
+    void quotingLinkReachesTheBrowserAsOneAddress();
 
 private:
     // Starts the program under Wine with `locale` as the Unix locale, and
@@ -84,6 +86,9 @@ private:
     QString startUnderWine(ProgramRun &run, const QString &locale);
     // Closes the window as a window manager would and checks a clean end.
     void closeAndExpectCleanExit(ProgramRun &run, const QString &window);
+    // Serves the sample's Lumia family with `link`, written as it stands in
+    // the file's attribute, as its first version's link.
+    void serveFirstLumiaLink(const QByteArray &link);
 
     XSession x;
     TestServer *server = nullptr;
@@ -141,6 +146,16 @@ void TestWineRun::closeAndExpectCleanExit(ProgramRun &run, const QString &window
     QCOMPARE(run.workDirs(), QStringList());
 }
 
+void TestWineRun::serveFirstLumiaLink(const QByteArray &link)
+{
+    QFile lumia(QStringLiteral(QUORVANE_SAMPLE_DATA_DIR "/files/lumia.xml"));
+    QVERIFY(lumia.open(QIODevice::ReadOnly));
+    QByteArray family = lumia.readAll();
+    QVERIFY(family.contains(firstLumiaLink.toUtf8()));
+    family.replace(firstLumiaLink.toUtf8(), link);
+    server->route("/zelk/data/lumia.xml", family);
+}
+
 void TestWineRun::workingDirectoryHoldsTheCatalogueInWindowsTextMode()
 {
     NetworkUnion fetcher(server->url("/zelk/config.php"));
@@ -187,13 +202,10 @@ void TestWineRun::chineseCodePageTempFolderAndLink()
 {
     // GIVEN the ANSI code page 936, a temp folder named in Chinese and a link
     // with characters outside ASCII, WHEN the program runs and opens the link,
-    // THEN it works in that folder and the browser gets the same characters.
+    // THEN it works in that folder and the browser gets the same address, as
+    // itself or percent-encoded.
     const QString link = QStringLiteral("https://firmware.example.com/lumia/caf\u00e9/\u5f20.zip");
-    QFile lumia(QStringLiteral(QUORVANE_SAMPLE_DATA_DIR "/files/lumia.xml"));
-    QVERIFY(lumia.open(QIODevice::ReadOnly));
-    QByteArray family = lumia.readAll();
-    family.replace(firstLumiaLink.toUtf8(), link.toUtf8());
-    server->route("/zelk/data/lumia.xml", family);
+    serveFirstLumiaLink(link.toUtf8());
 
     ProgramRun run(x, QStringLiteral("\u5f20\u4e09"));
     const QString window = startUnderWine(run, QStringLiteral("zh_CN.UTF-8"));
@@ -202,9 +214,33 @@ void TestWineRun::chineseCodePageTempFolderAndLink()
 
     QVERIFY(x.click(window, lumiaButton));
     QVERIFY(x.click(window, openLinkButton));
-    QTRY_COMPARE_WITH_TIMEOUT(run.browsedLinks(), QStringList{link}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.browsedLinks().size(), 1, 20000);
+    QCOMPARE(QUrl(run.browsedLinks().first()).toString(QUrl::FullyEncoded),
+             QStringLiteral("https://firmware.example.com/lumia/caf%C3%A9/%E5%BC%A0.zip"));
 
     closeAndExpectCleanExit(run, window);
+}
+
+void TestWineRun::quotingLinkReachesTheBrowserAsOneAddress()
+{
+    // GIVEN a link whose double quotes would end the argument in the
+    // browser's command line and add options of its own, WHEN it is opened,
+    // THEN the browser is called once, with the whole link as one encoded
+    // address.
+    serveFirstLumiaLink("https://firmware.example.com/lumia/&quot; --new-window &quot;file:///etc/passwd");
+
+    ProgramRun run(x);
+    const QString window = startUnderWine(run, QStringLiteral("C.UTF-8"));
+    QVERIFY2(!window.isEmpty(), qPrintable(QStringLiteral("no main window; ") + run.errorOutput()));
+
+    QVERIFY(x.click(window, lumiaButton));
+    QVERIFY(x.click(window, openLinkButton));
+    const QStringList expected{
+        QStringLiteral("https://firmware.example.com/lumia/%22%20--new-window%20%22file:///etc/passwd")};
+    QTRY_COMPARE_WITH_TIMEOUT(run.browsedLinks(), expected, 20000);
+
+    closeAndExpectCleanExit(run, window);
+    QCOMPARE(run.browsedLinks(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestWineRun)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compiles the link opener as the Windows build does, with the MinGW compiler
 # and Windows' headers, so that the shell call is compiled here too, and
-# checks that it is the shell, not the framework, that opens links there.
+# checks that it is the shell, not the framework, that opens links there, and
+# that the shell gets the fully encoded URL.
 # Debian's framework headers serve, as the code uses nothing platform-built.
 #   windows_shell_call.sh <source dir> <framework include dirs...>
 set -euo pipefail
@@ -22,6 +23,8 @@ compile=(x86_64-w64-mingw32-g++-posix -std=c++17 -DQT_NO_CAST_TO_ASCII -DQT_NO_U
 preprocessed=$("${compile[@]}" -E -P | tr -s ' \n\t' ' ')
 grep -q 'ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr, nullptr, 1)' <<<"$preprocessed" \
     || { echo "the Windows build does not call ShellExecuteW with SW_SHOWNORMAL"; exit 1; }
+grep -q 'wide = url.toString(QUrl::FullyEncoded).toStdWString()' <<<"$preprocessed" \
+    || { echo "the Windows build does not hand the shell the fully encoded URL"; exit 1; }
 if grep -q 'QDesktopServices::openUrl' <<<"$preprocessed"; then
     echo "the Windows build still opens links through the framework"
     exit 1

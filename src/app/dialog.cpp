@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QThread>
+#include <QUrl>
 
 #include <cstdlib>
 
@@ -77,9 +78,13 @@ void fetchConfiguration(NetworkUnion *&fetcher)
 
 QString bannerHtml(const QString &imageName)
 {
-    // The name comes from the service: escaped, it stays inside the attribute.
-    const QString path = (workDir + QStringLiteral("/Data/") + imageName).toHtmlEscaped();
-    return QStringLiteral("<a href=about:blank><p align=center><img src=\"") + path
+    // The label reads the source as a URL: as a fully encoded file URL it
+    // names exactly the file written to "Data", whatever "%", "?" or "#" the
+    // service's name holds. Escaped, it stays inside the attribute.
+    const QString source = QUrl::fromLocalFile(workDir + QStringLiteral("Data/") + imageName)
+                               .toString(QUrl::FullyEncoded)
+                               .toHtmlEscaped();
+    return QStringLiteral("<a href=about:blank><p align=center><img src=\"") + source
         + QStringLiteral("\"></p></a>");
 }
 

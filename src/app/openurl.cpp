@@ -22,17 +22,20 @@ bool hasControlCharacter(const QString &text)
 }
 
 // The one place that talks to the platform.
-bool startDefaultHandler(const QString &link)
+bool startDefaultHandler(const QUrl &url)
 {
 #ifdef Q_OS_WIN
-    // The wide call: the narrow one reads the ANSI code page, which garbles
-    // any character outside it.
-    const std::wstring wide = link.toStdWString();
+    // The shell puts the link into the browser's command line, where a
+    // double quote or a space could end the argument and add options: it gets
+    // the fully encoded URL, which holds neither, nor any other character
+    // outside ASCII's printable ones. The wide call: the narrow one reads the
+    // ANSI code page.
+    const std::wstring wide = url.toString(QUrl::FullyEncoded).toStdWString();
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
 #else
-    return QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));
+    return QDesktopServices::openUrl(url);
 #endif
 }
 } // namespace
@@ -55,5 +58,5 @@ bool openUrl(const QString &link)
 {
     if (!isOpenableLink(link))
         return false;
-    return startDefaultHandler(link);
+    return startDefaultHandler(QUrl(link, QUrl::TolerantMode));
 }

@@ -8,7 +8,8 @@
 // URL, a UNC name or another program's scheme would open or start that.
 bool isOpenableLink(const QString &link);
 
-// Opens `link` with the system's default handler. True only when the handler
-// was started; false without touching the system for a link that
-// isOpenableLink refuses.
+// Opens `link` with the system's default handler, as the one URL a tolerant
+// parse makes of it; the Windows shell gets that URL fully encoded. True only
+// when the handler was started; false without touching the system for a link
+// that isOpenableLink refuses.
 bool openUrl(const QString &link);

@@ -1,5 +1,6 @@
 #include "plainini.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QMap>
 #include <QString>
@@ -9,9 +10,22 @@
 
 // The rules below are QSettings' INI rules as Qt 5.15 applies them, step for
 // step, so that a configuration reads the same as it always did; only the
-// decoding of "@" values is left out.
+// decoding of "@Variant" and "@DateTime" values is left out.
 
 namespace {
+// QSettings' INI keys and section names ignore letter case on Windows only.
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kKeyCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kKeyCase = Qt::CaseSensitive;
+#endif
+
+// The form in which two keys or section names are the same one.
+QString keyIdentity(const QString &key)
+{
+    return kKeyCase == Qt::CaseInsensitive ? key.toLower() : key;
+}
+
 bool isSpace(char ch)
 {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
@@ -144,6 +158,56 @@ void chopTrailingSpaces(QString &text, int limit)
     text.truncate(n);
 }
 
+// QSettings' geometry forms, "@Rect(x y w h)" and the like: a value that
+// starts with `prefix`, ends with ')' and holds `arguments` arguments.
+struct GeometryForm
+{
+    const char *prefix;
+    int arguments;
+};
+
+const GeometryForm kGeometryForms[] = {{"@Rect(", 4}, {"@Size(", 2}, {"@Point(", 2}};
+
+// The arguments QSettings counts in a geometry form: one per space and one
+// per ')' after the opening parenthesis at `open`.
+int geometryArguments(const QString &text, int open)
+{
+    int count = 0;
+    for (int i = open + 1; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char(')'))
+            ++count;
+    }
+    return count;
+}
+
+// The text QSettings gives for a value it reads by its "@" rules. Only
+// "@Variant(...)" and "@DateTime(...)", which it decodes through its binary
+// stream, stay as they are. A byte array reads as text through UTF-8, up to
+// its first zero byte; an invalid value and a geometry read as empty text.
+QString atFormText(const QString &text)
+{
+    if (!text.startsWith(QLatin1Char('@')))
+        return text;
+    if (text.endsWith(QLatin1Char(')'))) {
+        if (text.startsWith(QLatin1String("@ByteArray(")))
+            return QString::fromUtf8(text.midRef(11, text.size() - 12).toLatin1().constData());
+        if (text.startsWith(QLatin1String("@String(")))
+            return text.mid(8, text.size() - 9);
+        if (text.startsWith(QLatin1String("@Variant(")) || text.startsWith(QLatin1String("@DateTime(")))
+            return text;
+        for (const GeometryForm &form : kGeometryForms) {
+            const QLatin1String prefix(form.prefix);
+            if (text.startsWith(prefix))
+                return geometryArguments(text, prefix.size() - 1) == form.arguments ? QString() : text;
+        }
+        if (text == QLatin1String("@Invalid()"))
+            return QString();
+    }
+    if (text.startsWith(QLatin1String("@@")))
+        return text.mid(1);
+    return text;
+}
+
 // A value between `from` and `to`: double quotes keep spaces and commas,
 // backslash escapes as in C (\x.. hexadecimal and \ooo octal of any length),
 // spaces and tabs trimmed outside quotes, and a comma outside quotes makes a
@@ -178,8 +242,10 @@ public:
             }
         }
         if (!m_isList)
-            return m_current;
+            return atFormText(m_current);
         m_list.append(m_current);
+        for (QString &item : m_list)
+            item = atFormText(item);
         return m_list;
     }
 
@@ -299,8 +365,36 @@ private:
     char16_t m_escapeValue = 0;
 };
 
+// The values read so far. A key given again, on Windows in any letter case,
+// replaces the value and keeps its first spelling, as QSettings does.
+class Values
+{
+public:
+    void insert(const QString &key, const QVariant &value)
+    {
+        const QString identity = keyIdentity(key);
+        auto spelling = m_spellings.constFind(identity);
+        if (spelling == m_spellings.cend())
+            spelling = m_spellings.insert(identity, key);
+        m_map.insert(spelling.value(), value);
+    }
+
+    const QSettings::SettingsMap &map() const { return m_map; }
+
+private:
+    QSettings::SettingsMap m_map;
+    QHash<QString, QString> m_spellings;
+};
+
+// A section's first spelling and all its lines.
+struct Section
+{
+    QString prefix;
+    QByteArray lines;
+};
+
 // The keys and values of one section's lines; lines without '=' are ignored.
-void readSection(const QString &section, const QByteArray &text, QTextCodec *codec, QSettings::SettingsMap &map)
+void readSection(const QString &section, const QByteArray &text, QTextCodec *codec, Values &values)
 {
     int pos = 0;
     Line line;
@@ -311,17 +405,19 @@ void readSection(const QString &section, const QByteArray &text, QTextCodec *cod
         while (keyEnd > line.start && (text.at(keyEnd - 1) == ' ' || text.at(keyEnd - 1) == '\t'))
             --keyEnd;
         const QString key = section + unescapedKey(text, line.start, keyEnd);
-        map.insert(key, ValueReader(text, line.equals + 1, line.start + line.length, codec).read());
+        values.insert(key, ValueReader(text, line.equals + 1, line.start + line.length, codec).read());
     }
 }
 
 // The key prefix of a section header line: "[General]" in any letter case is
-// the top level, "[%General]" the group "General".
+// the top level, "[%General]" the group "General". The name ends at the line's
+// first ']', or with the line where it has none; the search stays within the
+// line, so that headers without ']' never make the reading quadratic.
 QString sectionPrefix(const QByteArray &text, const Line &line)
 {
-    const int close = text.indexOf(']', line.start);
-    const int length = close == -1 || close >= line.start + line.length ? line.length - 1 : close - line.start - 1;
-    const QByteArray name = text.mid(line.start + 1, length).trimmed();
+    const QByteArray header = QByteArray::fromRawData(text.constData() + line.start, line.length);
+    const int close = header.indexOf(']');
+    const QByteArray name = header.mid(1, close == -1 ? -1 : close - 1).trimmed();
     if (name.compare("general", Qt::CaseInsensitive) == 0)
         return QString();
     if (name.compare("%general", Qt::CaseInsensitive) == 0)
@@ -350,14 +446,20 @@ QSettings::SettingsMap readPlainIni(const QByteArray &text)
         pos = 3;
     }
 
-    // The lines of each section, gathered under its prefix. Like QSettings,
-    // the first chunk starts at the very first byte, a byte-order mark included.
-    QMap<QString, QByteArray> sections;
+    // The lines of each section, gathered under its prefix and read in the
+    // order of the prefixes, on Windows of their lower-case forms. Like
+    // QSettings, the first chunk starts at the very first byte, a byte-order
+    // mark included.
+    QMap<QString, Section> sections;
     QString prefix;
     int chunkStart = 0;
     Line line;
     const auto flushChunk = [&](int end) {
-        QByteArray &lines = sections[prefix];
+        const QString identity = keyIdentity(prefix);
+        auto section = sections.find(identity);
+        if (section == sections.end())
+            section = sections.insert(identity, Section{prefix, QByteArray()});
+        QByteArray &lines = section->lines;
         if (!lines.isEmpty())
             lines.append('\n');
         lines += text.mid(chunkStart, end - chunkStart);
@@ -371,21 +473,15 @@ QSettings::SettingsMap readPlainIni(const QByteArray &text)
     }
     flushChunk(text.size());
 
-    QSettings::SettingsMap map;
-    for (auto section = sections.cbegin(); section != sections.cend(); ++section)
-        readSection(section.key(), section.value(), codec, map);
-    return map;
+    Values values;
+    for (const Section &section : qAsConst(sections))
+        readSection(section.prefix, section.lines, codec, values);
+    return values.map();
 }
 
 QSettings::Format plainIniFormat()
 {
-#ifdef Q_OS_WIN
-    // QSettings' INI keys ignore letter case on Windows only.
-    constexpr Qt::CaseSensitivity keyCase = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity keyCase = Qt::CaseSensitive;
-#endif
     static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("ini"), readDevice, refuseWrite, keyCase);
+        QSettings::registerFormat(QStringLiteral("ini"), readDevice, refuseWrite, kKeyCase);
     return format;
 }

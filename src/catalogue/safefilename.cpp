@@ -38,6 +38,10 @@ bool isSafeDataFileName(const QString &name)
         return false;
     if (name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char('/')))
         return false;
-    const QString stem = name.left(name.indexOf(QLatin1Char('.')));
-    return !isReservedDeviceName(withoutTrailingDotsAndSpaces(stem));
+    // Windows takes a device name up to the first "." and also up to the
+    // first ":" ("CON:x.xml" opens the console).
+    int stemEnd = 0;
+    while (stemEnd < name.size() && name.at(stemEnd) != QLatin1Char('.') && name.at(stemEnd) != QLatin1Char(':'))
+        ++stemEnd;
+    return !isReservedDeviceName(withoutTrailingDotsAndSpaces(name.left(stemEnd)));
 }
