@@ -10,15 +10,6 @@
 
 namespace {
 const QString kFontFamily = QStringLiteral("微软雅黑");
-
-QString widgetText(const QWidget *widget)
-{
-    if (auto *button = qobject_cast<const QPushButton *>(widget))
-        return button->text();
-    if (auto *label = qobject_cast<const QLabel *>(widget))
-        return label->text();
-    return QString();
-}
 } // namespace
 
 class TestDialogForm : public QObject

@@ -110,9 +110,7 @@ void TestDisplayScaling::everyCaptionFits_data()
     QTest::addColumn<QString>("name");
     const QList<QWidget *> widgets = run->dialog->findChildren<QWidget *>();
     for (const QWidget *widget : widgets) {
-        const bool captioned = (qobject_cast<const QPushButton *>(widget) && !static_cast<const QPushButton *>(widget)->text().isEmpty())
-                               || (qobject_cast<const QLabel *>(widget) && !static_cast<const QLabel *>(widget)->text().isEmpty());
-        if (captioned)
+        if (!widgetText(widget).isEmpty())
             QTest::newRow(qPrintable(widget->objectName())) << widget->objectName();
     }
 }

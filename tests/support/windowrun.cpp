@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -66,6 +67,15 @@ QByteArray fixture(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         qWarning("fixture %s is missing", qPrintable(name));
     return file.readAll();
+}
+
+QString widgetText(const QWidget *widget)
+{
+    if (auto *button = qobject_cast<const QPushButton *>(widget))
+        return button->text();
+    if (auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    return QString();
 }
 
 QStringList rowsOf(const QListWidget *list)

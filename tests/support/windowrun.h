@@ -10,6 +10,7 @@
 
 class Dialog;
 class QListWidget;
+class QWidget;
 class TestServer;
 
 // Builds the main window in the test's own process: a working directory in a
@@ -40,6 +41,9 @@ QByteArray catalogueConfig(const QList<CatalogueEntry> &entries);
 
 // The content of a file in tests/fixtures.
 QByteArray fixture(const QString &name);
+
+// The text a push button or label shows; empty for any other widget.
+QString widgetText(const QWidget *widget);
 
 // Every row text of a list, top to bottom.
 QStringList rowsOf(const QListWidget *list);
